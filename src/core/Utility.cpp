@@ -1,0 +1,1 @@
+// Utility helpers (filled in with the foundation classes).
