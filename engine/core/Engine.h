@@ -1,0 +1,156 @@
+#pragma once
+// The engine runtime: owns every scene object, runs the hooks in a fixed order each frame, keeps time,
+// and drives the backend. Main thread only.
+#include "engine/assets/Assets.h"
+#include "engine/core/Object.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Backend.h"
+#include "engine/scene/SceneObject.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SceneManager;
+class Template;
+
+struct FrameTime {
+    double time = 0.0;           // seconds since start
+    float delta = 0.0f;          // this frame
+    float smoothedDelta = 1.0f / 60.0f;
+    float fixedStep = 0.02f;     // physics step
+    float maxDelta = 0.1f;       // a long stall runs at most this much physics
+    int64_t frameCount = 0;
+    int targetFrameRate = -1;    // -1: the platform's own rate
+    bool inPhysicsStep = false;
+};
+
+class Engine {
+public:
+    explicit Engine(std::unique_ptr<Backend> backend = nullptr, std::filesystem::path assetRoot = GAME_ASSET_DIR);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // ---- scene objects ----
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Marks dead at once (handles read none, leaves queries); memory freed at the end of the frame.
+    void Destroy(SceneObject* object);
+    void Destroy(Component* component);
+    void DestroyAtEndOfFrame(SceneObject* object);
+    void DestroyAfter(SceneObject* object, float seconds);
+    SceneObject* Instantiate(const Template& tmpl, SceneObject* parent = nullptr);
+    // A copy of a live object: stored fields copied, runtime listeners not.
+    SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+
+    // Live components of a type across loaded scenes, in creation order.
+    template <class T>
+    T* FindFirst(bool includeInactive = false) const {
+        for (Component* c : components_)
+            if (c && c->IsAlive() && (includeInactive || c->Owner()->IsActiveInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c && c->IsAlive() && (includeInactive || c->Owner()->IsActiveInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    std::vector<SceneObject*> RootObjects() const;
+    SceneObject* FindObject(std::string_view name) const;  // first live root or descendant by name
+    size_t LiveObjectCount() const;
+
+    // ---- the loop ----
+    // One whole frame: starts, physics steps for the elapsed time, frame hooks, continuations, late frame,
+    // drawing, end-of-frame destruction.
+    void Frame(float deltaSeconds);
+    // Pieces of a frame, for tests that step by hand.
+    void RunPendingStarts();
+    void QueueStart(Component* c) { pendingStarts_.push_back(c); }
+    void PhysicsStep();
+    void EndOfFrame();
+    void Pause(bool paused);
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+    // Quit hooks, then every object destroyed (their destroyed hooks run).
+    void Shutdown();
+
+    // ---- services ----
+    FrameTime& Time() { return time_; }
+    const FrameTime& Time() const { return time_; }
+    InputState& Input() { return input_; }
+    Backend& GetBackend() { return *backend_; }
+    Assets& GetAssets() { return assets_; }
+    SceneManager& Scenes() { return *scenes_; }
+    glm::ivec2 ScreenSize() const { return backend_->ScreenSize(); }
+    glm::vec4 clearColor{0.08f, 0.09f, 0.12f, 1.0f};
+
+    // Continuations. Owned ones are dropped when their owner dies.
+    void After(float seconds, std::function<void()> action, Handle<Component> owner = {});
+    void AtNextPhysicsStep(std::function<void()> action, Handle<Component> owner = {});
+    // Runs next frame, before the starts (asynchronous completions).
+    void NextFrame(std::function<void()> action);
+
+    // 2D drawing each frame, in order of registration, for as long as the owner lives.
+    void AddOverlayDrawer(Handle<Component> owner, OverlayDrawer drawer);
+
+    // Start-up hooks: run once, right after the first scene has loaded.
+    static void OnFirstSceneLoaded(std::function<void()> hook);
+    void RunFirstSceneHooks();
+    // Run-wide static state (singletons, queues) resets when a new engine starts, so each test starts clean.
+    static void OnNewEngine(std::function<void()> reset);
+
+    // Runs `what` inside the safety net: an error is logged and aborts only this call.
+    static bool Guard(const char* what, const std::function<void()>& action);
+
+private:
+    friend class SceneObject;
+    friend class SceneManager;
+    friend class TemplateBuilder;
+    void Register(Component* c);
+    void Create(Component* c);
+    void DestroyTree(SceneObject* o);
+    void FreeTree(SceneObject* o);
+    void RunDueContinuations(bool physics);
+    template <class F>
+    void ForEachActive(F&& f);
+
+    struct Continuation {
+        double due = 0;
+        Handle<Component> owner;
+        bool owned = false;
+        std::function<void()> action;
+        Handle<SceneObject> destroyTarget;  // delayed destruction
+    };
+
+    std::unique_ptr<Backend> backend_;
+    Assets assets_;
+    std::unique_ptr<SceneManager> scenes_;
+    FrameTime time_;
+    InputState input_;
+    double physicsAccumulator_ = 0;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Component*> components_;      // creation order; nulls compacted at end of frame
+    std::vector<Component*> pendingStarts_;
+    std::vector<SceneObject*> deadRoots_;
+    std::vector<Handle<SceneObject>> endOfFrame_;
+    std::vector<Continuation> timed_;
+    std::vector<Continuation> physicsNext_;
+    std::vector<std::function<void()>> nextFrame_;
+    std::vector<std::pair<Handle<Component>, OverlayDrawer>> drawers_;
+    bool quitRequested_ = false;
+    bool shutDown_ = false;
+    bool paused_ = false;
+    bool componentsDirty_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#include "engine/data/Fields.h"
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+std::string FieldContext::Path() const {
+    std::string out;
+    for (const auto& s : stack) {
+        if (!out.empty() && s.front() != '[') out += '.';
+        out += s;
+    }
+    return out;
+}
+
+void FieldContext::Fail(const std::string& message) {
+    std::string where = Path();
+    errors.push_back(file + ": " + (where.empty() ? "" : "field '" + where + "': ") + message);
+}
+
+void FieldContext::Warn(const std::string& message) {
+    std::string where = Path();
+    warnings.push_back(file + ": " + (where.empty() ? "" : where + ": ") + message);
+}
+
+std::string FieldContext::ErrorText() const {
+    std::string out;
+    for (const auto& e : errors) {
+        if (!out.empty()) out += '\n';
+        out += e;
+    }
+    return out;
+}
+
+namespace detail {
+
+std::string JsonTypeName(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: return "nothing";
+        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::string: return "a text";
+        case Json::value_t::array: return "a list";
+        case Json::value_t::object: return "a record";
+        case Json::value_t::number_float: return "a decimal number";
+        default: return "a number";
+    }
+}
+
+void TypeError(FieldContext& ctx, const char* expected, const Json& j) {
+    ctx.Fail(std::string("expected ") + expected + ", found " + JsonTypeName(j));
+}
+
+}  // namespace detail
+
+std::shared_ptr<Asset> LoadAssetForField(FieldContext& ctx, const std::string& key, AssetLoader load) {
+    Assets* assets = ctx.assets;
+    if (assets == nullptr) {
+        if (!Engine::HasCurrent()) {
+            ctx.Fail("asset '" + key + "' needs an asset cache");
+            return nullptr;
+        }
+        assets = &Engine::Current().GetAssets();
+    }
+    std::string file = ctx.file;
+    auto stack = ctx.stack;
+    auto asset = assets->LoadAny(key, load, ctx);
+    ctx.file = file;
+    ctx.stack = stack;
+    if (!asset) ctx.Fail("asset '" + key + "' could not be loaded");
+    return asset;
+}
+
+std::string AssetKeyOf(const Asset* asset) { return asset ? asset->Key() : std::string(); }
+
+SceneObject* ObjectOfComponent(const Component* c) { return c ? c->Owner() : nullptr; }
+
+Component* FirstComponentWhere(SceneObject* o, bool (*match)(Component*)) {
+    for (const auto& c : o->Components())
+        if (c->IsAlive() && match(c.get())) return c.get();
+    return nullptr;
+}
+
+}  // namespace engine

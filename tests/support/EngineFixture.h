@@ -1,0 +1,28 @@
+#pragma once
+// A fresh headless engine per test, with the log captured and the console kept quiet.
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest() {
+        engine::Log::SetConsole(false);
+        engine_ = std::make_unique<engine::Engine>();
+    }
+    ~EngineTest() override {
+        engine_.reset();
+        engine::Log::SetConsole(true);
+    }
+
+    engine::Engine& E() { return *engine_; }
+    void Frames(int n, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < n; ++i) engine_->Frame(dt);
+    }
+
+    engine::LogCapture log_;
+    std::unique_ptr<engine::Engine> engine_;
+};
