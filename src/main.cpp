@@ -1,6 +1,8 @@
-#include "engine/core/Log.h"
+#include "engine/app/Runner.h"
 
-int main() {
-    engine::Log::Info("start");
-    return 0;
+int main(int argc, char** argv) {
+    engine::RunnerConfig config;
+    config.title = "符文试炼塔";
+    config.version = GAME_VERSION;
+    return engine::RunApplication(argc, argv, config);
 }

@@ -1,0 +1,30 @@
+#include "engine/app/Application.h"
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+namespace {
+std::string& VersionString() {
+    static std::string v = "1.0";
+    return v;
+}
+}  // namespace
+
+const std::string& Application::Version() { return VersionString(); }
+void Application::SetVersion(std::string version) { VersionString() = std::move(version); }
+
+std::string Application::Platform() {
+#if defined(__ANDROID__)
+    return "Android";
+#elif defined(_WIN32)
+    return "Windows";
+#else
+    return "Linux";
+#endif
+}
+
+void Application::Quit() {
+    if (Engine::HasCurrent()) Engine::Current().RequestQuit();
+}
+
+}  // namespace engine

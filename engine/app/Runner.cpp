@@ -1,0 +1,98 @@
+#include "engine/app/Runner.h"
+
+#include "engine/app/AppOptions.h"
+#include "engine/app/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace engine {
+
+int RunApplication(int argc, char** argv, const RunnerConfig& config) {
+    AppOptions options;
+    std::string error;
+    if (!options.Parse(argc, argv, error)) {
+        std::fprintf(stderr, "%s\n%s\n", error.c_str(), AppOptions::Usage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s\n", AppOptions::Usage().c_str());
+        return 0;
+    }
+    AppOptions::SetCurrent(options);
+    Application::SetVersion(config.version);
+    if (!options.logFile.empty() && !Log::OpenFile(options.logFile)) {
+        std::fprintf(stderr, "cannot write the log file %s\n", options.logFile.c_str());
+        return 2;
+    }
+
+    std::unique_ptr<Backend> backend;
+    if (options.headless) {
+        backend = CreateHeadlessBackend();
+    } else {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((display == nullptr || *display == 0) && (wayland == nullptr || *wayland == 0)) {
+            std::fprintf(stderr,
+                         "No display found: run it under Xvfb (xvfb-run -a scripts/run) or with --headless.\n");
+            return 1;
+        }
+        backend = CreateWindowBackend();
+        if (!backend) {
+            std::fprintf(stderr, "The window could not be opened (see the log above); try --headless.\n");
+            return 1;
+        }
+    }
+    BackendConfig bc;
+    bc.title = config.title;
+    bc.width = config.width;
+    bc.height = config.height;
+    if (!backend->Init(bc)) {
+        std::fprintf(stderr, "The platform backend failed to start (see the log above).\n");
+        return 1;
+    }
+
+    int exitCode = 0;
+    {
+        Engine engine(std::move(backend));
+        if (!engine.Scenes().LoadNow(config.bootstrapScene)) {
+            Log::Error("The first scene could not be loaded; nothing to run.");
+            exitCode = 1;
+        } else {
+            engine.RunFirstSceneHooks();
+            using Clock = std::chrono::steady_clock;
+            auto last = Clock::now();
+            const bool headless = engine.GetBackend().IsHeadless();
+            for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+                if (!engine.GetBackend().PumpEvents(engine.Input())) break;
+                auto now = Clock::now();
+                float dt = std::chrono::duration<float>(now - last).count();
+                last = now;
+                // Headless runs step simulated time, so a run of N frames means the same on any machine.
+                if (headless) dt = 1.0f / 60.0f;
+                engine.Frame(dt);
+                if (engine.QuitRequested()) break;
+                int fps = engine.Time().targetFrameRate;
+                if (!headless && fps > 0) {
+                    auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+                    std::this_thread::sleep_until(frameEnd);
+                }
+            }
+            if (!options.screenshot.empty()) {
+                if (engine.GetBackend().SaveScreenshot(options.screenshot))
+                    Log::Info("Screenshot written: " + options.screenshot);
+                else
+                    Log::Warning("No screenshot written to " + options.screenshot);
+            }
+        }
+        engine.Shutdown();
+    }
+    return exitCode;
+}
+
+}  // namespace engine

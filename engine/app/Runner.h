@@ -1,0 +1,18 @@
+#pragma once
+// The process's main loop: options, backend, bootstrap scene, frames, screenshot, clean shutdown.
+#include <string>
+
+namespace engine {
+
+struct RunnerConfig {
+    std::string title = "Game";
+    std::string version = "1.0";
+    std::string bootstrapScene = "Bootstrap";
+    int width = 1280;
+    int height = 720;
+};
+
+// Returns the process exit code.
+int RunApplication(int argc, char** argv, const RunnerConfig& config);
+
+}  // namespace engine

@@ -1,0 +1,8 @@
+#pragma once
+#include "GameConfig/Config.h"
+
+// Fields come with the game-data configurations.
+class GameResourcesConfig : public Config {
+public:
+    void Reflect(engine::Fields& f) override { Config::Reflect(f); }
+};

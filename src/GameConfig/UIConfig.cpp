@@ -1,0 +1,3 @@
+#include "GameConfig/UIConfig.h"
+
+ENGINE_REGISTER_DATA_ASSET(UIConfig);

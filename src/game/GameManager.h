@@ -1,0 +1,55 @@
+#pragma once
+// The run-wide game-flow manager: checks its configuration references at start, registers every
+// configuration asset, keeps the UI roots alive, hands UIConfig to the UI manager and sets the frame rate.
+// Every subsystem reaches the configurations and the per-level managers through it.
+#include "GameConfig/GameResourcesConfig.h"
+#include "GameConfig/GameRuntimeConfig.h"
+#include "GameConfig/GeneralConfig.h"
+#include "GameConfig/LocalConfigGroup.h"
+#include "GameConfig/UIConfig.h"
+#include "core/SingletonObject.h"
+
+#include <memory>
+
+class WorldManager;
+class TerrainManager;
+class ObjectPoolManager;
+
+class GameManager : public SingletonObject<GameManager> {
+public:
+    engine::Handle<engine::SceneObject> uiRoot;
+    engine::Handle<engine::SceneObject> uiWorldRoot;
+    std::shared_ptr<UIConfig> uiConfig;
+    std::shared_ptr<GameRuntimeConfig> gameRuntimeConfig;
+    std::shared_ptr<GameResourcesConfig> gameResourcesConfig;
+    std::shared_ptr<GeneralConfig> generalConfig;
+    std::shared_ptr<LocalConfigGroup> localConfigGroup;
+    int targetFrameRate = -1;
+
+    // Per-level managers, set by each level-world load. Handles: they read none once the level is gone.
+    engine::Handle<WorldManager> worldManager;
+    engine::Handle<TerrainManager> terrainManager;
+    engine::Handle<ObjectPoolManager> objectPoolManager;
+
+    void Reflect(engine::Fields& f) override {
+        f("uiRoot", uiRoot);
+        f("uiWorldRoot", uiWorldRoot);
+        f("uiConfig", uiConfig);
+        f("gameRuntimeConfig", gameRuntimeConfig);
+        f("gameResourcesConfig", gameResourcesConfig);
+        f("generalConfig", generalConfig);
+        f("localConfigGroup", localConfigGroup);
+        f("targetFrameRate", targetFrameRate);
+    }
+
+    void OnStart() override;
+    void InitUIManager();
+    // Saves, then asks the application to quit.
+    void QuitGame();
+
+    // True once the start-up ran through (all five references present, registry built).
+    bool IsStarted() const { return started_; }
+
+private:
+    bool started_ = false;
+};

@@ -1,0 +1,5 @@
+#include "game/PlatformLoginManager.h"
+
+#include "engine/core/TypeRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(PlatformLoginManager);

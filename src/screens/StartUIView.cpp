@@ -1,0 +1,15 @@
+#include "screens/StartUIView.h"
+
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+
+#include <fmt/format.h>
+
+ENGINE_REGISTER_COMPONENT(StartUIView);
+
+std::string StartUIView::VersionLine() {
+    return fmt::format(fmt::runtime("当前版本：{0}(Alpha)"), engine::Application::Version());
+}
+
+void StartUIView::InitView() { engine::Log::Info(VersionLine()); }
