@@ -13,6 +13,8 @@ enum class Key {
     Unknown, Escape, F1, Space, Enter, Backspace, Tab, LeftShift, LeftCtrl,
     W, A, S, D, Q, E, R, F, Up, Down, Left, Right,
     Num1, Num2, Num3, Num4, Num5, Num6, Num7,
+    // Editing keys for text fields (cursor moves, clipboard shortcuts).
+    Delete, Home, End, RightShift, RightCtrl, LeftAlt, C, V, X, Y, Z,
 };
 
 struct TouchPoint {

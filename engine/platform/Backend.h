@@ -10,6 +10,7 @@
 #include <string>
 
 struct ImDrawList;
+struct ImDrawData;
 
 namespace engine {
 
@@ -35,6 +36,11 @@ public:
     // Writes the last drawn frame as PNG. False where there is nothing to read (headless) or on error.
     virtual bool SaveScreenshot(const std::string& path) = 0;
     virtual glm::ivec2 ScreenSize() const = 0;
+    // Headless: the size UI layout sees (default 1280x720, or the Init config). Window: asks for a new window
+    // size; ScreenSize follows once the platform has resized the drawable.
+    virtual void SetScreenSize(glm::ivec2 size) {}
+    // The overlay draw lists of the last RenderFrame (valid until the next one), for tests and measurements.
+    virtual const ImDrawData* LastOverlayDrawData() const { return nullptr; }
     // Starts/stops the platform's text entry (IME) for text input fields.
     virtual void SetTextEntry(bool on) {}
     virtual void SetCursorLocked(bool locked) {}
