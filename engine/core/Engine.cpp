@@ -11,17 +11,6 @@ namespace {
 
 Engine* g_current = nullptr;
 
-// Stands in until the headless backend lands: no window, draws nothing.
-class NullBackend final : public Backend {
-public:
-    bool Init(const BackendConfig&) override { return true; }
-    bool PumpEvents(InputState&) override { return true; }
-    void RenderFrame(const glm::vec4&, const OverlayDrawer&, float) override {}
-    bool SaveScreenshot(const std::string&) override { return false; }
-    glm::ivec2 ScreenSize() const override { return {1280, 720}; }
-    bool IsHeadless() const override { return true; }
-    void Shutdown() override {}
-};
 
 std::vector<std::function<void()>>& FirstSceneHooks() {
     static std::vector<std::function<void()>> hooks;
@@ -40,7 +29,7 @@ Engine::Engine(std::unique_ptr<Backend> backend, std::filesystem::path assetRoot
     if (g_current != nullptr) Log::Warning("A second engine replaces the first as current.");
     g_current = this;
     if (!backend_) {
-        backend_ = std::make_unique<NullBackend>();
+        backend_ = CreateHeadlessBackend();
         backend_->Init(BackendConfig{});
     }
     scenes_ = std::make_unique<SceneManager>(*this);

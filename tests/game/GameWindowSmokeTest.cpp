@@ -1,0 +1,47 @@
+// Starts the real game executable in a window under Xvfb, runs frames, and checks the screenshot shows
+// something drawn and the log holds the start-up with no error.
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(GameWindowSmoke, StartsDrawsAndQuitsCleanly) {
+    const char* build = std::getenv("GAME_BUILD_DIR");
+    if (build == nullptr) GTEST_SKIP() << "run through ctest";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir dir;
+    auto shot = dir.Path() / "shot.png";
+    auto log = dir.Path() / "game.log";
+    std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(build) + "/game --frames 30 --screenshot " +
+                      shot.string() + " --log " + log.string() + " --save-root " + dir.Path().string() +
+                      " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadAll(log);
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, 1280);
+    // Not blank: more than one colour on screen.
+    int distinct = 0;
+    for (int i = 3; i < w * h * 3 && distinct == 0; i += 3)
+        if (pixels[i] != pixels[0] || pixels[i + 1] != pixels[1] || pixels[i + 2] != pixels[2]) distinct = 1;
+    stbi_image_free(pixels);
+    EXPECT_EQ(distinct, 1);
+    std::string text = ReadAll(log);
+    EXPECT_NE(text.find("Scene loaded: Bootstrap"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[error]"), std::string::npos) << text;
+}
+
+}  // namespace
