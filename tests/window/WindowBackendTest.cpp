@@ -157,7 +157,7 @@ TEST_F(WindowBackendTest, DrawsChineseTextIntoAScreenshot) {
     ASSERT_EQ(screen, glm::ivec2(800, 240));
 
     const glm::vec2 textAt{40.0f, 100.0f};
-    const float fontSize = 24.0f;
+    const float fontSize = ImGuiLayer::kDefaultFontSize;
     const glm::vec2 textSize = ImGuiLayer::MeasureText(kLoadingLine, fontSize);
     const glm::vec4 clear{0.08f, 0.10f, 0.16f, 1.0f};
     bool withRareGlyph = false;
@@ -361,6 +361,20 @@ TEST_F(WindowBackendTest, TextEntryTogglesThePlatformTextInput) {
     EXPECT_TRUE(SDL_IsTextInputActive());
     backend->SetTextEntry(false);
     EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+TEST_F(WindowBackendTest, CursorLockUsesRelativeMouseModeAndShowsInTheInput) {
+    backend->SetCursorLocked(true);
+    input.BeginFrame();
+    backend->PumpEvents(input);
+    EXPECT_TRUE(input.cursorLocked);
+    EXPECT_TRUE(SDL_GetRelativeMouseMode());
+
+    backend->SetCursorLocked(false);
+    input.BeginFrame();
+    backend->PumpEvents(input);
+    EXPECT_FALSE(input.cursorLocked);
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
 }
 
 TEST_F(WindowBackendTest, ScreenSizeFollowsTheResizedWindow) {
