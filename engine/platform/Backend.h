@@ -5,6 +5,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,11 @@ public:
     virtual void SetScreenSize(glm::ivec2 size) {}
     // The overlay draw lists of the last RenderFrame (valid until the next one), for tests and measurements.
     virtual const ImDrawData* LastOverlayDrawData() const { return nullptr; }
+    // Makes (id 0) or refreshes a texture for the overlay draw lists from RGBA bytes, rows top first.
+    // Returns the id to draw it with; 0 where nothing is drawn (headless), so callers fall back to colour.
+    virtual std::uint64_t UploadTexture(std::uint64_t id, const std::uint8_t* rgba, int width, int height,
+                                        bool pointFiltered) { return 0; }
+    virtual void ReleaseTexture(std::uint64_t id) {}
     // Starts/stops the platform's text entry (IME) for text input fields.
     virtual void SetTextEntry(bool on) {}
     virtual void SetCursorLocked(bool locked) {}

@@ -217,6 +217,32 @@ public:
 
     const ImDrawData* LastOverlayDrawData() const override { return layer_ ? layer_->LastDrawData() : nullptr; }
 
+    std::uint64_t UploadTexture(std::uint64_t id, const std::uint8_t* rgba, int width, int height,
+                                bool pointFiltered) override {
+        if (context_ == nullptr || rgba == nullptr || width <= 0 || height <= 0) return 0;
+        SDL_GL_MakeCurrent(window_, context_);
+        GLuint name = static_cast<GLuint>(id);
+        if (name == 0) glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        const GLint filter = pointFiltered ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return name;
+    }
+
+    void ReleaseTexture(std::uint64_t id) override {
+        if (context_ == nullptr || id == 0) return;
+        SDL_GL_MakeCurrent(window_, context_);
+        GLuint name = static_cast<GLuint>(id);
+        glDeleteTextures(1, &name);
+    }
+
     void SetTextEntry(bool on) override {
         if (on == textEntry_) return;
         textEntry_ = on;
