@@ -10,9 +10,18 @@
 #include <imgui.h>
 #include <stb_image_write.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's D-Bus connection (IME, screensaver) is never freed by libdbus itself.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
 
 namespace engine {
 namespace {
@@ -63,6 +72,25 @@ Key MapScancode(SDL_Scancode code) {
     }
 }
 
+std::set<std::string> LoadedModules() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+// The X11 and GL driver libraries that SDL loads stay mapped until exit: a later window reuses them, and
+// the driver's own allocations stay reachable instead of turning into leak reports after an unload.
+void KeepModulesLoadedSince(const std::set<std::string>& before) {
+    for (const std::string& name : LoadedModules())
+        if (before.count(name) == 0) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 // 0 left, 1 right, 2 middle, as the game's input reads them.
 int MapMouseButton(Uint8 button) {
     switch (button) {
@@ -75,6 +103,8 @@ int MapMouseButton(Uint8 button) {
 
 class WindowBackend final : public Backend {
 public:
+    explicit WindowBackend(std::set<std::string> modulesBeforeVideo) : modulesBeforeVideo_(std::move(modulesBeforeVideo)) {}
+
     ~WindowBackend() override {
         Shutdown();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -105,6 +135,7 @@ public:
             return false;
         }
         SDL_GL_MakeCurrent(window_, context_);
+        KeepModulesLoadedSince(modulesBeforeVideo_);
         if (epoxy_gl_version() < 33) {
             Log::ErrorF("Window backend unavailable: OpenGL {0}.{1} is older than 3.3", epoxy_gl_version() / 10,
                         epoxy_gl_version() % 10);
@@ -342,17 +373,19 @@ private:
     bool textEntry_ = false;
     bool cursorLocked_ = false;
     std::string clipboard_;
+    std::set<std::string> modulesBeforeVideo_;
 };
 
 }  // namespace
 
 std::unique_ptr<Backend> CreateWindowBackend() {
     SDL_SetMainReady();
+    std::set<std::string> modules = LoadedModules();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::ErrorF("Window backend unavailable: no display ({0})", SDL_GetError());
         return nullptr;
     }
-    return std::make_unique<WindowBackend>();
+    return std::make_unique<WindowBackend>(std::move(modules));
 }
 
 }  // namespace engine

@@ -57,10 +57,6 @@ GLuint TextureName(ImTextureID id) { return static_cast<GLuint>(reinterpret_cast
 
 }  // namespace
 
-GLOverlayRenderer::~GLOverlayRenderer() {
-    // GL objects need the context; the owner calls Shutdown while it is current.
-}
-
 bool GLOverlayRenderer::Init() {
     const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, "vertex");
     const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, "fragment");

@@ -10,7 +10,8 @@ namespace engine {
 class GLOverlayRenderer {
 public:
     GLOverlayRenderer() = default;
-    ~GLOverlayRenderer();
+    // GL objects need the context, so the owner frees them with Shutdown while it is current.
+    ~GLOverlayRenderer() = default;
     GLOverlayRenderer(const GLOverlayRenderer&) = delete;
     GLOverlayRenderer& operator=(const GLOverlayRenderer&) = delete;
 
