@@ -2,6 +2,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Time.h"
+#include "engine/render/Quality.h"
+#include "data/GameLocalDataManager.h"
 #include "screens/StartUIView.h"
 #include "ui/UIManager.h"
 
@@ -36,4 +38,12 @@ void GameManager::InitUIManager() {
     ui->AddOpenView("StartUIView", start->Owner());
 }
 
-void GameManager::QuitGame() { engine::Application::Quit(); }
+void GameManager::QuitGame() {
+    if (GameLocalDataManager* data = GameLocalDataManager::Instance()) data->SaveAll();
+    engine::Application::Quit();
+}
+
+void GameManager::SetUserConfig(const UserData& userData) {
+    engine::RenderQuality::SetLevel(userData._GraphicsQualityPresets);
+    engine::Time::SetTargetFrameRate(userData.GetFPS());
+}

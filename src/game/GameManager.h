@@ -8,6 +8,7 @@
 #include "GameConfig/LocalConfigGroup.h"
 #include "GameConfig/UIConfig.h"
 #include "core/SingletonObject.h"
+#include "data/UserData.h"
 
 #include <memory>
 
@@ -46,6 +47,8 @@ public:
     void InitUIManager();
     // Saves, then asks the application to quit.
     void QuitGame();
+    // Applies the device settings: rendering quality level, then the target frame rate.
+    void SetUserConfig(const UserData& userData);
 
     // True once the start-up ran through (all five references present, registry built).
     bool IsStarted() const { return started_; }

@@ -1,0 +1,221 @@
+#include "engine/save/SaveStore.h"
+
+#include "engine/app/AppOptions.h"
+#include "engine/time/DateTime.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) {
+        error = path.parent_path().string() + ": " + ec.message();
+        return false;
+    }
+    // One writer per file (the main thread); a temporary left by a crash is simply overwritten.
+    fs::path temp = path;
+    temp += ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = Errno(temp.string());
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    if (!ok) error = Errno("write " + temp.string());
+    if (ok && ::fsync(fd) != 0) {
+        error = Errno("fsync " + temp.string());
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = Errno("close " + temp.string());
+        ok = false;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = Errno("rename to " + path.string());
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(path.parent_path());
+    return true;
+}
+
+SaveStore::SaveStore(fs::path root) : root_(std::move(root)) {}
+
+fs::path SaveStore::DefaultRoot(const std::string& gameFolder) {
+    const std::string& option = AppOptions::Current().saveRoot;
+    if (!option.empty()) return fs::path(option);
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/')
+        return fs::path(xdg) / gameFolder;
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+        return fs::path(home) / ".local" / "share" / gameFolder;
+    return fs::current_path() / gameFolder;
+}
+
+std::string SaveStore::RootPath() const {
+    std::error_code ec;
+    fs::path full = fs::absolute(root_, ec);
+    return (ec ? root_ : full).lexically_normal().string();
+}
+
+bool SaveStore::Fail(std::string message) const {
+    lastError_ = std::move(message);
+    return false;
+}
+
+std::optional<fs::path> SaveStore::Resolve(const std::string& relative) const {
+    fs::path rel(relative);
+    if (rel.is_absolute() || rel.has_root_name()) return std::nullopt;
+    for (const auto& part : rel) {
+        const std::string s = part.string();
+        if (s == ".." || s == ".") return std::nullopt;
+    }
+    return root_ / rel;
+}
+
+bool SaveStore::FileExists(const std::string& relative) const {
+    auto p = Resolve(relative);
+    std::error_code ec;
+    return p && fs::is_regular_file(*p, ec);
+}
+
+bool SaveStore::FolderExists(const std::string& relative) const {
+    auto p = Resolve(relative);
+    std::error_code ec;
+    return p && fs::is_directory(*p, ec);
+}
+
+bool SaveStore::SaveJson(const std::string& relative, const std::string& key, const Json& value) {
+    auto p = Resolve(relative);
+    if (!p || relative.empty()) return Fail("'" + relative + "' is not a path inside the save folder");
+    Json file = Json::object();
+    file[key] = value;
+    std::string error;
+    if (!WriteFileAtomically(*p, file.dump(), error)) return Fail(error);
+    return true;
+}
+
+SaveStore::Loaded SaveStore::LoadJson(const std::string& relative, const std::string& key) const {
+    Loaded out;
+    auto p = Resolve(relative);
+    if (!p) {
+        out.error = "'" + relative + "' is not a path inside the save folder";
+        return out;
+    }
+    std::ifstream in(*p, std::ios::binary);
+    if (!in) {
+        out.error = p->string() + ": no such file";
+        return out;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    Json j = Json::parse(ss.str(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        out.status = LoadStatus::Unreadable;
+        out.error = p->string() + ": not a readable save file";
+        return out;
+    }
+    auto it = j.find(key);
+    if (it == j.end()) {
+        out.status = LoadStatus::NoKey;
+        out.error = p->string() + ": holds no record '" + key + "'";
+        return out;
+    }
+    out.status = LoadStatus::Ok;
+    out.value = std::move(*it);
+    return out;
+}
+
+bool SaveStore::DeleteFolder(const std::string& relative) {
+    auto p = Resolve(relative);
+    if (!p || fs::path(relative).lexically_normal().empty() || fs::path(relative).lexically_normal() == ".")
+        return Fail("'" + relative + "' is not a folder inside the save folder");
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(*p, ec))) return Fail(p->string() + ": no such folder");
+    fs::remove_all(*p, ec);
+    if (ec) return Fail(p->string() + ": " + ec.message());
+    return true;
+}
+
+std::vector<std::string> SaveStore::ListFolders(const std::string& relative) const {
+    std::vector<std::string> names;
+    auto p = Resolve(relative);
+    std::error_code ec;
+    if (!p || !fs::is_directory(*p, ec)) return names;
+    for (const auto& e : fs::directory_iterator(*p, ec))
+        if (e.is_directory(ec) && !e.is_symlink(ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<uint64_t> SaveStore::FolderSize(const std::string& relative) const {
+    auto p = Resolve(relative);
+    std::error_code ec;
+    if (!p || !fs::is_directory(*p, ec)) return std::nullopt;
+    uint64_t total = 0;
+    for (auto it = fs::recursive_directory_iterator(*p, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec) && !it->is_symlink(ec)) total += it->file_size(ec);
+    }
+    return total;
+}
+
+std::optional<fs::path> SaveStore::SetAside(const std::string& relative) {
+    auto p = Resolve(relative);
+    std::error_code ec;
+    if (!p || !fs::exists(*p, ec)) return std::nullopt;
+    std::string stamp = DateTime::UtcNow().ToStoredText();
+    for (char& c : stamp)
+        if (c == ':' || c == '.') c = '-';
+    fs::path target = *p;
+    target += ".damaged-" + stamp;
+    fs::rename(*p, target, ec);
+    if (ec) {
+        Fail(p->string() + ": " + ec.message());
+        return std::nullopt;
+    }
+    return target;
+}
+
+}  // namespace engine

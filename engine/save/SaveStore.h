@@ -1,0 +1,90 @@
+#pragma once
+// The save-file store: records saved under a key in files at paths relative to one root folder.
+// Writes are atomic (temporary file, flush, fsync, rename, fsync of the folder), so a crash at any point
+// leaves either the old file or the new one, never half of either. Paths that would leave the root
+// ("..", absolute paths) are refused.
+#include "engine/data/Fields.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SaveStore {
+public:
+    explicit SaveStore(std::filesystem::path root);
+
+    // The root of the running game: the --save-root option, else $XDG_DATA_HOME/<gameFolder>, else
+    // ~/.local/share/<gameFolder>.
+    static std::filesystem::path DefaultRoot(const std::string& gameFolder);
+
+    const std::filesystem::path& Root() const { return root_; }
+    // The root as a full path.
+    std::string RootPath() const;
+
+    bool FileExists(const std::string& relative) const;
+    bool FolderExists(const std::string& relative) const;
+
+    enum class LoadStatus { Ok, Missing, Unreadable, NoKey, BadRecord };
+    struct Loaded {
+        LoadStatus status = LoadStatus::Missing;
+        Json value;
+        std::string error;  // names the file (and the field for a bad record)
+        bool Ok() const { return status == LoadStatus::Ok; }
+    };
+
+    // A file holds one record under its key; saving replaces the file as a whole.
+    bool SaveJson(const std::string& relative, const std::string& key, const Json& value);
+    Loaded LoadJson(const std::string& relative, const std::string& key) const;
+
+    template <Reflectable T>
+    bool Save(const std::string& relative, const std::string& key, const T& record) {
+        FieldContext ctx;
+        Json j = WriteRecord(record, ctx);
+        return SaveJson(relative, key, j);
+    }
+    // Reads into a fresh record and hands it over only when everything read cleanly.
+    template <Reflectable T>
+    Loaded Load(const std::string& relative, const std::string& key, T& out) const {
+        Loaded loaded = LoadJson(relative, key);
+        if (!loaded.Ok()) return loaded;
+        T record;
+        FieldContext ctx;
+        ctx.file = (root_ / relative).generic_string();
+        ctx.stack.push_back(key);
+        if (!ReadRecord(loaded.value, record, ctx)) {
+            loaded.status = LoadStatus::BadRecord;
+            loaded.error = ctx.ErrorText();
+            return loaded;
+        }
+        out = std::move(record);
+        return loaded;
+    }
+
+    // Deletes a folder with everything in it; the root itself is never deleted.
+    bool DeleteFolder(const std::string& relative);
+    // Names of the sub-folders, sorted by name.
+    std::vector<std::string> ListFolders(const std::string& relative) const;
+    // Bytes of every file in a folder and its sub-folders; none when the folder is missing.
+    std::optional<uint64_t> FolderSize(const std::string& relative) const;
+    // Moves a damaged file out of the way (to "<name>.damaged-<time>") so it is kept but no longer read.
+    std::optional<std::filesystem::path> SetAside(const std::string& relative);
+
+    // The full path of a relative one, or none when it would leave the root.
+    std::optional<std::filesystem::path> Resolve(const std::string& relative) const;
+
+    const std::string& LastError() const { return lastError_; }
+
+private:
+    bool Fail(std::string message) const;
+    std::filesystem::path root_;
+    mutable std::string lastError_;
+};
+
+// Writes bytes to a file atomically (see above); false with a message on failure.
+bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#include "GameConfig/ConfigChecks.h"
+
+namespace config_checks {
+
+void AssetKey(engine::FieldContext& ctx, const char* field, const std::string& key) {
+    if (key.empty()) return;
+    if (key.find("..") != std::string::npos || key.front() == '/' || key.find('\\') != std::string::npos) {
+        FieldScope s(ctx, field);
+        ctx.Fail("'" + key + "' is not an asset key");
+    }
+}
+
+void Positive(engine::FieldContext& ctx, const char* field, float value) {
+    if (!(value > 0.0f)) {
+        FieldScope s(ctx, field);
+        ctx.Fail("must be above 0, found " + std::to_string(value));
+    }
+}
+
+void AtLeast(engine::FieldContext& ctx, const char* field, int value, int minimum) {
+    if (value < minimum) {
+        FieldScope s(ctx, field);
+        ctx.Fail("must be at least " + std::to_string(minimum) + ", found " + std::to_string(value));
+    }
+}
+
+void Fraction(engine::FieldContext& ctx, const char* field, float value) {
+    if (!(value >= 0.0f && value <= 1.0f)) {
+        FieldScope s(ctx, field);
+        ctx.Fail("must lie within 0..1, found " + std::to_string(value));
+    }
+}
+
+}  // namespace config_checks
