@@ -72,6 +72,21 @@ std::shared_ptr<Asset> LoadAssetForField(FieldContext& ctx, const std::string& k
     return asset;
 }
 
+std::optional<Json> FindFieldPath(const Json& fields, const std::string& path) {
+    const Json* cur = &fields;
+    size_t start = 0;
+    for (;;) {
+        size_t dot = path.find('.', start);
+        std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (!cur->is_object()) return std::nullopt;
+        auto it = cur->find(part);
+        if (it == cur->end()) return std::nullopt;
+        cur = &*it;
+        if (dot == std::string::npos) return *cur;
+        start = dot + 1;
+    }
+}
+
 std::string AssetKeyOf(const Asset* asset) { return asset ? asset->Key() : std::string(); }
 
 SceneObject* ObjectOfComponent(const Component* c) { return c ? c->Owner() : nullptr; }

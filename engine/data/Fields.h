@@ -157,23 +157,13 @@ Json WriteRecord(const T& record) {
     return WriteRecord(record, ctx);
 }
 
+// The stored value at a dotted field path ("a.b") of written fields; none when absent.
+std::optional<Json> FindFieldPath(const Json& fields, const std::string& path);
+
 // The value of a field by name, dots for nested records ("a.b"); none when absent.
 template <Reflectable T>
 std::optional<Json> GetFieldValue(const T& record, const std::string& path) {
-    Json j = WriteRecord(record);
-    const Json* cur = &j;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t dot = path.find('.', start);
-        std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (!cur->is_object()) return std::nullopt;
-        auto it = cur->find(part);
-        if (it == cur->end()) return std::nullopt;
-        cur = &*it;
-        if (dot == std::string::npos) break;
-        start = dot + 1;
-    }
-    return *cur;
+    return FindFieldPath(WriteRecord(record), path);
 }
 
 namespace detail {

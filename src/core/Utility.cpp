@@ -202,44 +202,29 @@ void Utility::AssetRelate::LoadFile(const std::string& path) {
 
 namespace {
 
-std::optional<engine::Json> LookUp(const engine::Json& j, const std::string& path) {
-    const engine::Json* cur = &j;
-    size_t start = 0;
-    for (;;) {
-        size_t dot = path.find('.', start);
-        std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (!cur->is_object()) return std::nullopt;
-        auto it = cur->find(part);
-        if (it == cur->end()) return std::nullopt;
-        cur = &*it;
-        if (dot == std::string::npos) return *cur;
-        start = dot + 1;
-    }
-}
-
 void RequireArgs(const void* src, const std::string& propName) {
     if (src == nullptr) throw std::invalid_argument("Value cannot be null. (Parameter 'src')");
     if (propName.empty()) throw std::invalid_argument("Value cannot be null. (Parameter 'propName')");
 }
 
+template <class Source>
+std::optional<engine::Json> StoredField(Source* src, const std::string& propName) {
+    RequireArgs(src, propName);
+    engine::Json j = engine::Json::object();
+    engine::FieldContext ctx;
+    engine::Fields f(engine::Fields::Mode::Write, j, ctx);
+    src->Reflect(f);
+    return engine::FindFieldPath(j, propName);
+}
+
 }  // namespace
 
 std::optional<engine::Json> Utility::ReflectionRelate::GetFieldValue(engine::Component* src, const std::string& propName) {
-    RequireArgs(src, propName);
-    engine::Json j = engine::Json::object();
-    engine::FieldContext ctx;
-    engine::Fields f(engine::Fields::Mode::Write, j, ctx);
-    src->Reflect(f);
-    return LookUp(j, propName);
+    return StoredField(src, propName);
 }
 
 std::optional<engine::Json> Utility::ReflectionRelate::GetFieldValue(engine::DataAsset* src, const std::string& propName) {
-    RequireArgs(src, propName);
-    engine::Json j = engine::Json::object();
-    engine::FieldContext ctx;
-    engine::Fields f(engine::Fields::Mode::Write, j, ctx);
-    src->Reflect(f);
-    return LookUp(j, propName);
+    return StoredField(src, propName);
 }
 
 // ---------------------------------------------------------------- scene objects
