@@ -21,7 +21,7 @@ public:
     // A whole number from min to max - 1, without bias; min when max is not above min.
     int32_t NextInt(int32_t min, int32_t max);
     // A number from 0 up to (not including) 1, with 53 random bits.
-    double NextDouble() { return static_cast<double>(NextBits() >> 11) * 0x1.0p-53; }
+    double NextDouble() { return static_cast<double>(static_cast<int64_t>(NextBits() >> 11)) * 0x1.0p-53; }
 
 private:
     uint64_t state_;
