@@ -1,19 +1,29 @@
 #pragma once
-// The start screen. For now it shows the version line; its buttons come with the start screen itself.
-#include "engine/scene/Component.h"
-#include "engine/data/Fields.h"
-#include "engine/scene/SceneObject.h"
+// The start screen: the version line and four buttons. Their handlers come with the start screen's own
+// work; for now the view shows the version.
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphics.h"
+#include "ui/UIView.h"
 
 #include <string>
 
-class StartUIView : public engine::Component {
+class StartUIView : public UIView {
 public:
-    engine::Handle<engine::SceneObject> currentVersion;
+    engine::Handle<engine::Button> btn_StartGame;
+    engine::Handle<engine::Button> btn_QuitGame;
+    engine::Handle<engine::Button> btn_Post;
+    engine::Handle<engine::Button> btn_Login;
+    engine::Handle<engine::TextLabel> currentVersion;
 
-    void Reflect(engine::Fields& f) override { f("currentVersion", currentVersion); }
-    void OnStart() override { InitView(); }
-    void InitView();
-    void CloseView() {}
+    void Reflect(engine::Fields& f) override {
+        f("btn_StartGame", btn_StartGame);
+        f("btn_QuitGame", btn_QuitGame);
+        f("btn_Post", btn_Post);
+        f("btn_Login", btn_Login);
+        f("currentVersion", currentVersion);
+    }
+    void InitView() override;
+    void CloseView() override {}
 
     static std::string VersionLine();
 };

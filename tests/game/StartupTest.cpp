@@ -28,7 +28,8 @@ TEST_F(EngineTest, BootstrapStartsGameManagerAndRegistersStartView) {
     EXPECT_EQ(ui->tempUIView["StartUIView"].Get(), E().FindFirst<StartUIView>()->Owner());
     EXPECT_GE(gm->localConfigGroup->localConfigGroup.Count(), 4u);
     EXPECT_EQ(E().Time().targetFrameRate, -1);
-    EXPECT_TRUE(log_.Contains("当前版本：1.0(Alpha)"));
+    ASSERT_NE(E().FindFirst<StartUIView>()->currentVersion.Get(), nullptr);
+    EXPECT_EQ(E().FindFirst<StartUIView>()->currentVersion->Text(), "当前版本：1.0(Alpha)");
 }
 
 TEST_F(EngineTest, LoadingMainSceneKeepsStartupObjectsOnce) {

@@ -1,0 +1,8 @@
+#include "ui/PopupUIView.h"
+
+#include "ui/UIManager.h"
+
+void PopupUIView::OnStart() {
+    uiManager = UIManager::Instance();
+    StartInitView();
+}
