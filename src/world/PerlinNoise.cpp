@@ -35,19 +35,12 @@ float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 
 float Lerp(float a, float b, float t) { return a + t * (b - a); }
 
-// One of eight gradients: the four diagonals and the four axes.
-float Gradient(int hash, float x, float y) {
-    switch (hash & 7) {
-        case 0: return x + y;
-        case 1: return -x + y;
-        case 2: return x - y;
-        case 3: return -x - y;
-        case 4: return x;
-        case 5: return -x;
-        case 6: return y;
-        default: return -y;
-    }
-}
+// One of eight gradients: the four diagonals and the four axes. A table rather than a switch:
+// the hash is random, so a branch on it would be mispredicted most of the time.
+constexpr float kGradientX[8] = {1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 0.0f, 0.0f};
+constexpr float kGradientY[8] = {1.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f, 1.0f, -1.0f};
+
+float Gradient(int hash, float x, float y) { return kGradientX[hash & 7] * x + kGradientY[hash & 7] * y; }
 
 }  // namespace
 
