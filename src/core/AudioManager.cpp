@@ -9,7 +9,18 @@ ENGINE_REGISTER_COMPONENT(AudioManager);
 
 namespace {
 
+std::vector<std::string>& RequestLog() {
+    static std::vector<std::string> log;
+    static const bool reset = [] {
+        engine::Engine::OnNewEngine([] { RequestLog().clear(); });
+        return true;
+    }();
+    (void)reset;
+    return log;
+}
+
 void LoadThen(const std::string& clipName, std::function<void(const AudioManager::Clip&)> play) {
+    RequestLog().push_back(clipName);
     // The completion comes on a later frame; the manager may be gone by then, the sound is not.
     engine::Engine::Current().GetAssets().LoadAsync<engine::AudioClip>(
         AudioManager::KeyOf(clipName), [play](std::shared_ptr<engine::AudioClip> clip) {
@@ -18,6 +29,8 @@ void LoadThen(const std::string& clipName, std::function<void(const AudioManager
 }
 
 }  // namespace
+
+const std::vector<std::string>& AudioManager::Requests() { return RequestLog(); }
 
 std::string AudioManager::KeyOf(const std::string& clipName) {
     return clipName.find('/') == std::string::npos ? "Sounds/" + clipName : clipName;

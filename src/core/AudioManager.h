@@ -25,4 +25,6 @@ public:
 
     // The asset key of a clip name: a bare name lives in the sound folder.
     static std::string KeyOf(const std::string& clipName);
+    // Play requests so far in this run, in order, by key or "(clip)" (diagnostics and tests).
+    static const std::vector<std::string>& Requests();
 };
