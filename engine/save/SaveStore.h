@@ -51,6 +51,11 @@ public:
     Loaded Load(const std::string& relative, const std::string& key, T& out) const {
         Loaded loaded = LoadJson(relative, key);
         if (!loaded.Ok()) return loaded;
+        if (!loaded.value.is_object()) {
+            loaded.status = LoadStatus::BadRecord;
+            loaded.error = (root_ / relative).string() + ": record '" + key + "' is not a record";
+            return loaded;
+        }
         T record;
         FieldContext ctx;
         ctx.file = (root_ / relative).generic_string();
