@@ -136,8 +136,8 @@ private:
 // Reads a whole record from JSON; false (with ctx errors) when anything failed.
 template <Reflectable T>
 bool ReadRecord(const Json& j, T& record, FieldContext& ctx) {
-    Json copy = j;
-    Fields f(Fields::Mode::Read, copy, ctx);
+    // Reading never changes the node, so it is read in place rather than copied (saves read large trees).
+    Fields f(Fields::Mode::Read, const_cast<Json&>(j), ctx);
     record.Reflect(f);
     f.WarnUnknown();
     return ctx.Ok();
@@ -267,8 +267,7 @@ void Fields::Read(const Json& j, T& v, FieldContext& ctx) {
         FieldRead(j, v, ctx);  // a type's own stored form, found next to the type
     } else if constexpr (Reflectable<U>) {
         if (!j.is_object()) return detail::TypeError(ctx, "a record", j);
-        Json copy = j;
-        Fields f(Mode::Read, copy, ctx);
+        Fields f(Mode::Read, const_cast<Json&>(j), ctx);  // read in place: reading never changes the node
         v.Reflect(f);
         f.WarnUnknown();
     } else {

@@ -126,11 +126,11 @@ bool SaveStore::FolderExists(const std::string& relative) const {
     return p && fs::is_directory(*p, ec);
 }
 
-bool SaveStore::SaveJson(const std::string& relative, const std::string& key, const Json& value) {
+bool SaveStore::SaveJson(const std::string& relative, const std::string& key, Json value) {
     auto p = Resolve(relative);
     if (!p || relative.empty()) return Fail("'" + relative + "' is not a path inside the save folder");
     Json file = Json::object();
-    file[key] = value;
+    file[key] = std::move(value);
     std::string error;
     if (!WriteFileAtomically(*p, file.dump(), error)) return Fail(error);
     return true;

@@ -37,14 +37,13 @@ public:
     };
 
     // A file holds one record under its key; saving replaces the file as a whole.
-    bool SaveJson(const std::string& relative, const std::string& key, const Json& value);
+    bool SaveJson(const std::string& relative, const std::string& key, Json value);
     Loaded LoadJson(const std::string& relative, const std::string& key) const;
 
     template <Reflectable T>
     bool Save(const std::string& relative, const std::string& key, const T& record) {
         FieldContext ctx;
-        Json j = WriteRecord(record, ctx);
-        return SaveJson(relative, key, j);
+        return SaveJson(relative, key, WriteRecord(record, ctx));
     }
     // Reads into a fresh record and hands it over only when everything read cleanly.
     template <Reflectable T>

@@ -101,3 +101,9 @@ public:
 
     void Reflect(engine::Fields& f);
 };
+
+// Stored form: the record under its field names; entries still at their defaults (both numbers 0, no
+// colour) and unset colours are left out and read back as defaults, which keeps item-heavy saves small
+// and fast.
+void FieldRead(const engine::Json& j, GameAttribute& value, engine::FieldContext& ctx);
+void FieldWrite(engine::Json& j, const GameAttribute& value, engine::FieldContext& ctx);

@@ -214,6 +214,12 @@ TEST_F(BadAssetTest, ErrorsNameFileAndField) {
          "itemQuality"},
         {"path out of the assets", R"({"type": "ItemConfig", "fields": {)" + id +
                                        R"(, "itemName": "x", "itemIcon": "../../etc/passwd"}})", "itemIcon"},
+        {"attribute of wrong type", R"({"type": "ItemConfig", "fields": {)" + id +
+            R"(, "itemName": "x", "itemGameAttribute": {"Attack": {"currentValue": "many"}}}})",
+         "itemGameAttribute.Attack.currentValue"},
+        {"affinity colour of wrong shape", R"({"type": "ItemConfig", "fields": {)" + id +
+            R"(, "itemName": "x", "useGameAttribute": {"elementAffinity": {"IceAffinity": {"valueColor": [1]}}}}})",
+         "useGameAttribute.elementAffinity.IceAffinity.valueColor"},
         {"not json", "{ nope", "malformed"},
     };
     for (const auto& c : items) {

@@ -137,7 +137,16 @@ TEST(SaveRecords, StoredNamesAreExact) {
     EXPECT_EQ(attr["equipAttribute"]["Durability"]["currentValue"], 57.0);
     EXPECT_EQ(attr["elementAffinity"]["IceAffinity"]["maximumValue"], 2.0);
     EXPECT_EQ(attr["HP"]["valueColor"].size(), 4u);
-    EXPECT_TRUE(attr.contains("Enengy"));
+    EXPECT_EQ(attr["HP"]["currentValue"], 0.0);
+    EXPECT_FALSE(attr["Attack"].contains("valueColor"));  // an unset colour is left out
+    EXPECT_FALSE(attr.contains("Enengy"));  // entries at their defaults are left out and read back as such
+    engine::Json stored = engine::Json::parse(
+        R"({"Enengy": {"currentValue": 3, "maximumValue": 4}, "elementAffinity": {}, "equipAttribute": {}})");
+    GameAttribute read;
+    engine::FieldContext ctx;
+    engine::Fields::Read(stored, read, ctx);
+    EXPECT_TRUE(ctx.Ok());
+    EXPECT_EQ(read.Enengy.maximumValue, 4);
     // Dates are stored as UTC instants.
     EXPECT_EQ(j["_ArchiveCreationTime"], "2024-05-01T12:30:15.1234567Z");
 
