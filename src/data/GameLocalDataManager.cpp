@@ -5,6 +5,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Engine.h"
 #include "game/TimeUtility.h"
+#include "ui/AutoDismiss.h"
+#include "ui/UIManager.h"
 
 ENGINE_REGISTER_COMPONENT(GameLocalDataManager);
 
@@ -24,7 +26,13 @@ void GameLocalDataManager::UseStoreRoot(const std::filesystem::path& root) {
     store_ = std::make_unique<engine::SaveStore>(root);
 }
 
-void GameLocalDataManager::ShowToast(const std::string& text) { Log::Info(text); }
+void GameLocalDataManager::ShowToast(const std::string& text) {
+    Log::Info(text);
+    // The UI manager lives in the bootstrap scene; without it (tools, tests) the line above is all.
+    UIManager* ui = engine::Engine::Current().FindFirst<UIManager>();
+    if (ui == nullptr) return;
+    if (AutoDismiss* toast = ui->OpenOneShotPopupUIView<AutoDismiss>()) toast->SetView(text);
+}
 
 bool GameLocalDataManager::CheckFileName(const ArchiveData& archive, const char* operation) {
     if (engine::IsGuid(archive._FileName)) return true;

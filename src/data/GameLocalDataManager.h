@@ -53,7 +53,7 @@ public:
     // Points the manager at another root (tests, tools).
     void UseStoreRoot(const std::filesystem::path& root);
 
-    // The short message players see; routed through one place so the popup can be swapped in.
+    // The short message players see (the one-second toast), also logged.
     static void ShowToast(const std::string& text);
 
     void OnPause(bool paused) override;

@@ -6,6 +6,8 @@
 #include "engine/app/AppOptions.h"
 #include "engine/render/Quality.h"
 #include "game/GameManager.h"
+#include "engine/scene/SceneManager.h"
+#include "ui/AutoDismiss.h"
 #include "game/TimeUtility.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,20 @@ TEST_F(ArchiveManagerTest, DuplicateCreateShowsToastAndLeavesFirstFile) {
     EXPECT_TRUE(log_.Contains("ArchiveData：存档已存在"));
     EXPECT_TRUE(log_.Contains("存档路径重复：" + a->_FileName));
     EXPECT_EQ(ReadAll(FileOf(*a)), before);
+}
+
+TEST_F(ArchiveManagerTest, DuplicateCreateToastShowsOnScreenForOneSecond) {
+    ASSERT_TRUE(E().Scenes().LoadNow("Bootstrap"));
+    Frames(1);
+    auto a = NewArchive("甲");
+    manager->CreateArchive(a);
+    manager->CreateArchive(std::make_shared<ArchiveData>(*a));
+    AutoDismiss* toast = E().FindFirst<AutoDismiss>();
+    ASSERT_NE(toast, nullptr);
+    ASSERT_TRUE(toast->description);
+    EXPECT_EQ(toast->description->Text(), "存档路径重复：" + a->_FileName);
+    Frames(70);
+    EXPECT_EQ(E().FindFirst<AutoDismiss>(), nullptr);
 }
 
 TEST_F(ArchiveManagerTest, SaveListRenameDelete) {
