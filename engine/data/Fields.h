@@ -12,6 +12,7 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -101,7 +102,7 @@ public:
     template <class T>
     void operator()(const char* name, T& value) {
         if (Reading()) {
-            visited_.insert(name);
+            visited_.push_back(name);
             if (!node_.is_object()) return;
             auto it = node_.find(name);
             if (it == node_.end()) return;  // missing: the constructor's default stays
@@ -117,7 +118,8 @@ public:
     void WarnUnknown() {
         if (!Reading() || !node_.is_object()) return;
         for (auto it = node_.begin(); it != node_.end(); ++it)
-            if (!visited_.count(it.key())) ctx_.Warn("unknown field '" + it.key() + "'");
+            if (std::none_of(visited_.begin(), visited_.end(), [&](const char* v) { return it.key() == v; }))
+                ctx_.Warn("unknown field '" + it.key() + "'");
     }
 
     // ---- value conversion, also used for list elements ----
@@ -130,7 +132,8 @@ private:
     Mode mode_;
     Json& node_;
     FieldContext& ctx_;
-    std::set<std::string, std::less<>> visited_;
+    // Field names are literals and few per record: a list beats a tree of copied strings.
+    std::vector<const char*> visited_;
 };
 
 // Reads a whole record from JSON; false (with ctx errors) when anything failed.

@@ -56,8 +56,8 @@ SceneObject* ResolvePath(SceneObject* root, const std::string& path) {
 }  // namespace
 
 void TemplateBuilder::ApplyCommon(const Json& spec, SceneObject* o, FieldContext& ctx) {
-    Json copy = spec;
-    Fields f(Fields::Mode::Read, copy, ctx);
+    // Reading never writes to the node; a copy would copy every child below it at every level.
+    Fields f(Fields::Mode::Read, const_cast<Json&>(spec), ctx);
     std::string name = o->Name(), tag = o->Tag();
     int layer = o->Layer();
     bool active = o->IsActiveSelf();
@@ -124,8 +124,8 @@ SceneObject* TemplateBuilder::BuildNode(const Json& spec, SceneObject* parent, F
                 Component* c = o->AddDeferred(std::move(made));
                 ctx.stack.push_back(type);
                 if (auto fj = cspec.find("fields"); fj != cspec.end()) {
-                    Json fields = *fj;
-                    Fields f(Fields::Mode::Read, fields, ctx);
+                    // Reading never writes to the node: no copy of the stored fields.
+                    Fields f(Fields::Mode::Read, const_cast<Json&>(*fj), ctx);
                     c->Reflect(f);
                     f.WarnUnknown();
                 }

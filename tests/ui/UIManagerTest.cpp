@@ -168,7 +168,9 @@ TEST_F(GameUITest, EveryListedTemplateBuildsWithItsViewAndAllReferences) {
         const std::string type = key.substr(key.find_last_of('/') + 1);
         bool found = false;
         for (const auto& c : o->Components()) found |= c->TypeName() == type;
-        if (type != "EventButton") EXPECT_TRUE(found) << key << " lacks its " << type;  // a plain button
+        if (type != "EventButton") {  // a plain button
+            EXPECT_TRUE(found) << key << " lacks its " << type;
+        }
         // No reference field left empty in any component of the tree.
         std::vector<SceneObject*> stack{o};
         while (!stack.empty()) {
