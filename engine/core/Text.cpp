@@ -9,6 +9,14 @@ namespace engine {
 std::string FormatGeneral(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (value == 0.0) return "0";  // -0 too
+    return fmt::format("{}", value);
+}
+
+std::string FormatGeneral(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (value == 0.0f) return "0";
     return fmt::format("{}", value);
 }
 

@@ -6,6 +6,8 @@
 namespace engine {
 
 std::string FormatGeneral(double value);
+// Shortest text of the float itself (0.1f gives "0.1", not its double expansion).
+std::string FormatGeneral(float value);
 std::string FormatFixed(double value, int decimals);
 
 }  // namespace engine

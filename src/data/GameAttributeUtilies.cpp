@@ -1,5 +1,7 @@
 #include "data/GameAttributeUtilies.h"
 
+#include "engine/core/Text.h"
+
 #include "engine/core/Log.h"
 
 #include <charconv>
@@ -177,10 +179,4 @@ std::string GameAttributeUtilies::CheckNonZeroValues(const GameAttribute* a) {
     return out;
 }
 
-std::string GameAttributeUtilies::FormatNumber(float v) {
-    if (v == 0.0f) return "0";  // -0 prints as 0
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    if (ec != std::errc()) return "0";
-    return std::string(buf, end);
-}
+std::string GameAttributeUtilies::FormatNumber(float v) { return engine::FormatGeneral(v); }

@@ -31,6 +31,8 @@ TEST(UtilityText, NumberFormats) {
     EXPECT_EQ(Utility::RichString::GetColorString("文字", "#ff0000"), "<color=#ff0000>文字</color>");
     EXPECT_EQ(Utility::MathRelate::GetFloatDecimalCount(2.25f), 2);
     EXPECT_EQ(Utility::MathRelate::GetFloatDecimalCount(3.0f), 0);
+    EXPECT_EQ(Utility::MathRelate::GetFloatDecimalCount(0.1f), 1);  // the float's own digits
+    EXPECT_EQ(FormatGeneral(0.1f), "0.1");
 }
 
 TEST(UtilityParse, ColoursAndVectors) {
