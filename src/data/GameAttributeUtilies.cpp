@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 
-#include <charconv>
 #include <unordered_map>
 
 namespace {
