@@ -99,6 +99,7 @@ public:
     FieldContext& Context() { return ctx_; }
     Json& Node() { return node_; }
 
+    // `name` must outlive the read: field names are string literals.
     template <class T>
     void operator()(const char* name, T& value) {
         if (Reading()) {
