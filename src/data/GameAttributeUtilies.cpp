@@ -63,8 +63,10 @@ std::optional<std::vector<std::string>> GameAttributeUtilies::GetNonZeroProperti
     return out;
 }
 
-std::optional<std::vector<std::string>> GameAttributeUtilies::GetNonZeroPropertiesAsString(
-    const GameAttribute::ElementAffinity* a) {
+namespace {
+
+template <class Sub>
+std::optional<std::vector<std::string>> SubRecordStrings(const Sub* a) {
     if (a == nullptr) {
         engine::Log::Error("GameAttribute is NULL");
         return std::nullopt;
@@ -74,15 +76,16 @@ std::optional<std::vector<std::string>> GameAttributeUtilies::GetNonZeroProperti
     return out;
 }
 
+}  // namespace
+
+std::optional<std::vector<std::string>> GameAttributeUtilies::GetNonZeroPropertiesAsString(
+    const GameAttribute::ElementAffinity* a) {
+    return SubRecordStrings(a);
+}
+
 std::optional<std::vector<std::string>> GameAttributeUtilies::GetNonZeroPropertiesAsString(
     const GameAttribute::EquipAttribute* a) {
-    if (a == nullptr) {
-        engine::Log::Error("GameAttribute is NULL");
-        return std::nullopt;
-    }
-    std::vector<std::string> out;
-    ListStrings(*a, out);
-    return out;
+    return SubRecordStrings(a);
 }
 
 std::optional<std::vector<GameAttribute::Value>> GameAttributeUtilies::GetNonZeroPropertiesAsValue(

@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include "support/XvfbServer.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -47,50 +49,8 @@ using namespace engine;
 
 namespace {
 
-// A private X server for this suite; DISPLAY points at it while it runs.
-class Xvfb {
-public:
-    std::string Start() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0) return "Xvfb is not installed (scripts/install-deps)";
-        int fds[2];
-        if (pipe(fds) != 0) return "pipe failed";
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawn(&pid_, "/usr/bin/Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0) {
-            close(fds[0]);
-            pid_ = -1;
-            return "Xvfb could not be started";
-        }
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) return "Xvfb did not report a display";
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        return {};
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
 
-private:
-    pid_t pid_ = -1;
-};
-
-Xvfb* g_server = nullptr;
+XvfbServer* g_server = nullptr;
 std::string g_serverError;
 
 struct Shot {
@@ -123,7 +83,7 @@ struct Shot {
 class UIWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        g_server = new Xvfb;
+        g_server = new XvfbServer;
         g_serverError = g_server->Start();
     }
     static void TearDownTestSuite() {
