@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
+#include "engine/ui/UIRect.h"
 
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
@@ -231,6 +232,19 @@ std::optional<engine::Json> Utility::ReflectionRelate::GetFieldValue(engine::Dat
 
 namespace {
 
+// A new child at the parent's origin, unrotated, unscaled, on the parent's layer; a UI rectangle at its
+// anchors, with zero offsets when it stretches on both axes.
+void PlaceUnder(engine::SceneObject* o, engine::SceneObject* parent) {
+    o->localPosition = glm::vec3(0.0f);
+    o->localRotation = glm::quat(1, 0, 0, 0);
+    o->localScale = glm::vec3(1.0f);
+    if (auto* rect = o->Get<engine::UIRect>()) {
+        rect->position = glm::vec2(0.0f);
+        if (rect->anchorMin.x != rect->anchorMax.x && rect->anchorMin.y != rect->anchorMax.y) rect->size = glm::vec2(0.0f);
+    }
+    o->SetLayer(parent->Layer());
+}
+
 void DetachAndDestroyChildren(engine::SceneObject* obj, bool now) {
     if (obj == nullptr) return;
     engine::Engine& e = engine::Engine::Current();
@@ -259,6 +273,11 @@ void Utility::SceneObjectRelate::SetParent(engine::SceneObject* tran, engine::Sc
 
 void Utility::SceneObjectRelate::ResetTransform(engine::SceneObject* tran) {
     if (tran == nullptr) return;
+    if (auto* rect = tran->Get<engine::UIRect>()) {
+        // Anchored position and both offsets zero: the rectangle spans exactly its anchors.
+        rect->position = glm::vec2(0.0f);
+        rect->size = glm::vec2(0.0f);
+    }
     tran->localPosition = glm::vec3(0.0f);
     tran->localRotation = glm::quat(1, 0, 0, 0);
     tran->localScale = glm::vec3(1.0f);
@@ -267,10 +286,7 @@ void Utility::SceneObjectRelate::ResetTransform(engine::SceneObject* tran) {
 engine::SceneObject* Utility::SceneObjectRelate::InstantiateSceneObject(engine::SceneObject* parent,
                                                                        const std::string& name) {
     engine::SceneObject* o = engine::Engine::Current().CreateObject(name, parent);
-    if (parent != nullptr) {
-        ResetTransform(o);
-        o->SetLayer(parent->Layer());
-    }
+    if (parent != nullptr) PlaceUnder(o, parent);
     return o;
 }
 
@@ -279,8 +295,7 @@ engine::SceneObject* Utility::SceneObjectRelate::InstantiateSceneObject(engine::
     engine::SceneObject* o = engine::Engine::Current().Instantiate(tmpl, nullptr);
     if (o == nullptr || parent == nullptr) return o;
     o->SetParent(parent, false);
-    ResetTransform(o);
-    o->SetLayer(parent->Layer());
+    PlaceUnder(o, parent);
     return o;
 }
 

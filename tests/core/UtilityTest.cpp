@@ -3,6 +3,7 @@
 #include "core/Utility.h"
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
+#include "engine/ui/UIRect.h"
 
 #include <glm/gtx/norm.hpp>
 
@@ -152,6 +153,15 @@ TEST_F(EngineTest, SceneObjectHelpers) {
     EXPECT_TRUE(Utility::SceneObjectRelate::CompareSceneObject(a, a));
     EXPECT_FALSE(Utility::SceneObjectRelate::CompareSceneObject(a, b));
     EXPECT_THROW(Utility::ReflectionRelate::GetFieldValue(static_cast<Component*>(nullptr), "x"), std::invalid_argument);
+
+    // UI rectangles: reset puts them exactly on their anchors.
+    SceneObject* panel = E().CreateObject("panel");
+    auto* rect = panel->Add<UIRect>();
+    rect->position = {5, 6};
+    rect->size = {40, 30};
+    Utility::SceneObjectRelate::ResetTransform(panel);
+    EXPECT_EQ(rect->position, glm::vec2(0));
+    EXPECT_EQ(rect->size, glm::vec2(0));
 }
 
 }  // namespace
