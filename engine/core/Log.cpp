@@ -24,9 +24,10 @@ struct LogState {
     }
 };
 
+// Never destroyed: a worker thread (a slow time server's lookup, say) may still log while the process exits.
 LogState& State() {
-    static LogState state;
-    return state;
+    static LogState* state = new LogState;
+    return *state;
 }
 
 spdlog::level::level_enum ToSpd(LogLevel level) {

@@ -65,15 +65,26 @@ std::optional<std::vector<std::string>> GameAttributeUtilies::GetNonZeroProperti
 
 namespace {
 
-template <class Sub>
-std::optional<std::vector<std::string>> SubRecordStrings(const Sub* a) {
+// The non-zero entries of a sub-record, or none (logged) for a missing one.
+template <class Out, class Sub, class List>
+std::optional<std::vector<Out>> SubRecordList(const Sub* a, List list) {
     if (a == nullptr) {
         engine::Log::Error("GameAttribute is NULL");
         return std::nullopt;
     }
-    std::vector<std::string> out;
-    ListStrings(*a, out);
+    std::vector<Out> out;
+    list(*a, out);
     return out;
+}
+
+template <class Sub>
+std::optional<std::vector<std::string>> SubRecordStrings(const Sub* a) {
+    return SubRecordList<std::string>(a, [](const Sub& s, std::vector<std::string>& out) { ListStrings(s, out); });
+}
+
+template <class Sub>
+std::optional<std::vector<GameAttribute::Value>> SubRecordValues(const Sub* a) {
+    return SubRecordList<GameAttribute::Value>(a, [](const Sub& s, std::vector<GameAttribute::Value>& out) { ListValues(s, out); });
 }
 
 }  // namespace
@@ -104,24 +115,12 @@ std::optional<std::vector<GameAttribute::Value>> GameAttributeUtilies::GetNonZer
 
 std::optional<std::vector<GameAttribute::Value>> GameAttributeUtilies::GetNonZeroPropertiesAsValue(
     const GameAttribute::ElementAffinity* a) {
-    if (a == nullptr) {
-        engine::Log::Error("GameAttribute is NULL");
-        return std::nullopt;
-    }
-    std::vector<Value> out;
-    ListValues(*a, out);
-    return out;
+    return SubRecordValues(a);
 }
 
 std::optional<std::vector<GameAttribute::Value>> GameAttributeUtilies::GetNonZeroPropertiesAsValue(
     const GameAttribute::EquipAttribute* a) {
-    if (a == nullptr) {
-        engine::Log::Error("GameAttribute is NULL");
-        return std::nullopt;
-    }
-    std::vector<Value> out;
-    ListValues(*a, out);
-    return out;
+    return SubRecordValues(a);
 }
 
 std::string GameAttributeUtilies::GetFieldLabel(std::string_view field) {
