@@ -247,7 +247,7 @@ void Engine::ForEachActive(F&& f) {
     const size_t n = components_.size();  // components made during the loop wait for their start
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (!c->started_ || !c->IsActiveAndEnabled()) continue;
+        if (!c->started_ || !c->IsRunning()) continue;
         try {
             f(c);
         } catch (const std::exception& e) {
@@ -264,7 +264,7 @@ void Engine::RunPendingStarts() {
         auto list = std::move(pendingStarts_);
         pendingStarts_.clear();
         for (Component* c : list) {
-            if (!c->IsAlive() || c->started_ || !c->created_ || !c->IsActiveAndEnabled()) continue;
+            if (!c->IsAlive() || c->started_ || !c->created_ || !c->IsRunning()) continue;
             c->started_ = true;
             try {
                 c->OnStart();

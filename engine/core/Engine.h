@@ -53,7 +53,7 @@ public:
     template <class T>
     T* FindFirst(bool includeInactive = false) const {
         for (Component* c : components_)
-            if (c && c->IsAlive() && (includeInactive || c->Owner()->IsActiveInHierarchy()))
+            if (c && c->IsAlive() && (includeInactive || c->Owner()->IsActiveInTree()))
                 if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
@@ -61,7 +61,7 @@ public:
     std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* c : components_)
-            if (c && c->IsAlive() && (includeInactive || c->Owner()->IsActiveInHierarchy()))
+            if (c && c->IsAlive() && (includeInactive || c->Owner()->IsActiveInTree()))
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
     }

@@ -6,8 +6,8 @@
 
 namespace engine {
 
-bool Component::IsActiveAndEnabled() const {
-    return IsAlive() && enabled_ && owner_ != nullptr && owner_->IsActiveInHierarchy();
+bool Component::IsRunning() const {
+    return IsAlive() && enabled_ && owner_ != nullptr && owner_->IsActiveInTree();
 }
 
 void Component::SetEnabled(bool enabled) {

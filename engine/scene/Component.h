@@ -18,8 +18,8 @@ public:
     SceneObject* Owner() const { return owner_; }
     bool IsEnabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    // Enabled, alive, and its scene object active in the hierarchy.
-    bool IsActiveAndEnabled() const;
+    // Enabled, alive, and its scene object active in the tree.
+    bool IsRunning() const;
     bool HasStarted() const { return started_; }
 
     // The class's simple name ("GameManager", "MainThreadDispatcher::MainThreadDispatcherBehaviour").
@@ -35,7 +35,7 @@ public:
     virtual void OnLateFrame() {}              // every frame, after every OnFrame and the continuations
     virtual void OnPhysicsStep() {}            // every fixed physics step
     virtual void OnContact(const Contact& c) {}        // a physical contact began
-    virtual void OnTriggerEnter(const Contact& c) {}   // entered a trigger volume
+    virtual void OnEnterTrigger(const Contact& c) {}   // entered a trigger volume
     virtual void OnPause(bool paused) {}       // the application was paused or resumed
     virtual void OnQuit() {}                   // the application is about to quit
     virtual void OnDestroyed() {}              // the component or its object is being destroyed

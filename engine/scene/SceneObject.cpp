@@ -14,15 +14,15 @@ SceneObject::SceneObject(Engine& engine, std::string name, int sceneId)
 SceneObject::~SceneObject() = default;
 
 void SceneObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
-    activeSelf_ = active;
-    UpdateActiveInHierarchy(parent_ == nullptr || parent_->activeInHierarchy_);
+    if (activeLocally_ == active) return;
+    activeLocally_ = active;
+    UpdateActiveInTree(parent_ == nullptr || parent_->activeInTree_);
 }
 
-void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
-    activeInHierarchy_ = parentActive && activeSelf_;
-    for (SceneObject* c : children_) c->UpdateActiveInHierarchy(activeInHierarchy_);
-    if (activeInHierarchy_) {
+void SceneObject::UpdateActiveInTree(bool parentActive) {
+    activeInTree_ = parentActive && activeLocally_;
+    for (SceneObject* c : children_) c->UpdateActiveInTree(activeInTree_);
+    if (activeInTree_) {
         // Components that never started get their start once they are active.
         for (auto& c : components_)
             if (c->IsAlive() && !c->started_) engine_.QueueStart(c.get());
@@ -59,7 +59,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
         glm::vec4 perspective;
         glm::decompose(local, localScale, localRotation, localPosition, skew, perspective);
     }
-    UpdateActiveInHierarchy(parent_ == nullptr || parent_->activeInHierarchy_);
+    UpdateActiveInTree(parent_ == nullptr || parent_->activeInTree_);
 }
 
 int SceneObject::SiblingIndex() const {

@@ -28,8 +28,8 @@ public:
     int Layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
 
-    bool IsActiveSelf() const { return activeSelf_; }
-    bool IsActiveInHierarchy() const { return activeInHierarchy_; }
+    bool IsActiveLocally() const { return activeLocally_; }
+    bool IsActiveInTree() const { return activeInTree_; }
     void SetActive(bool active);
 
     // Scene membership. Objects kept across loads belong to no scene and survive every load.
@@ -90,7 +90,7 @@ public:
     }
     template <class T>
     T* GetInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (!includeInactive && !activeInTree_) return nullptr;
         if (T* t = Get<T>()) return t;
         for (SceneObject* child : children_)
             if (T* t = child->GetInChildren<T>(includeInactive)) return t;
@@ -115,15 +115,15 @@ private:
     friend class Engine;
     SceneObject(Engine& engine, std::string name, int sceneId);
     void Attach(std::unique_ptr<Component> c, bool create);
-    void UpdateActiveInHierarchy(bool parentActive);
+    void UpdateActiveInTree(bool parentActive);
     void DetachFromParent();
 
     Engine& engine_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
+    bool activeLocally_ = true;
+    bool activeInTree_ = true;
     bool kept_ = false;
     bool pendingDestroy_ = false;
     int sceneId_ = 0;

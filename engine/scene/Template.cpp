@@ -60,7 +60,7 @@ void TemplateBuilder::ApplyCommon(const Json& spec, SceneObject* o, FieldContext
     Fields f(Fields::Mode::Read, const_cast<Json&>(spec), ctx);
     std::string name = o->Name(), tag = o->Tag();
     int layer = o->Layer();
-    bool active = o->IsActiveSelf();
+    bool active = o->IsActiveLocally();
     f("name", name);
     f("tag", tag);
     f("layer", layer);
@@ -226,7 +226,7 @@ Json DescribeNode(const SceneObject& o, FieldContext& ctx) {
     spec["name"] = o.Name();
     spec["tag"] = o.Tag();
     spec["layer"] = o.Layer();
-    spec["active"] = o.IsActiveSelf();
+    spec["active"] = o.IsActiveLocally();
     Fields::Write(spec["position"], o.localPosition, ctx);
     Fields::Write(spec["rotation"], o.localRotation, ctx);
     Fields::Write(spec["scale"], o.localScale, ctx);

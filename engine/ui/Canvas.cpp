@@ -64,7 +64,7 @@ struct Placement {
 std::vector<ScreenCanvas*> ScreenCanvases() {
     std::vector<ScreenCanvas*> out;
     for (auto& h : S().canvases)
-        if (auto* c = dynamic_cast<ScreenCanvas*>(h.Get()); c && c->IsActiveAndEnabled()) out.push_back(c);
+        if (auto* c = dynamic_cast<ScreenCanvas*>(h.Get()); c && c->IsRunning()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
@@ -72,7 +72,7 @@ std::vector<ScreenCanvas*> ScreenCanvases() {
 std::vector<WorldCanvas*> WorldCanvases() {
     std::vector<WorldCanvas*> out;
     for (auto& h : S().canvases)
-        if (auto* c = dynamic_cast<WorldCanvas*>(h.Get()); c && c->IsActiveAndEnabled()) out.push_back(c);
+        if (auto* c = dynamic_cast<WorldCanvas*>(h.Get()); c && c->IsRunning()) out.push_back(c);
     return out;
 }
 
@@ -114,7 +114,7 @@ glm::vec2 ContentSize(const LayoutGroup& g, const std::vector<SceneObject*>& kid
 std::vector<SceneObject*> ActiveChildren(const SceneObject* o) {
     std::vector<SceneObject*> kids;
     for (SceneObject* c : o->Children())
-        if (c->IsAlive() && c->IsActiveSelf()) kids.push_back(c);
+        if (c->IsAlive() && c->IsActiveLocally()) kids.push_back(c);
     return kids;
 }
 
@@ -205,7 +205,7 @@ void LayoutNode(SceneObject* o, glm::vec2 origin, glm::vec2 parentSize, glm::vec
         for (size_t i = 0; i < kids.size(); ++i) LayoutNode(kids[i], childOrigin, size, scale, &placements[i], false);
     } else {
         for (SceneObject* c : o->Children())
-            if (c->IsAlive() && c->IsActiveSelf()) LayoutNode(c, childOrigin, size, scale, nullptr, false);
+            if (c->IsAlive() && c->IsActiveLocally()) LayoutNode(c, childOrigin, size, scale, nullptr, false);
     }
 
     if (scroll) {
@@ -239,7 +239,7 @@ void LayoutWorldCanvas(WorldCanvas* c, glm::vec2 screen, std::vector<SceneObject
     const ViewCamera& cam = S().camera;
     if (!cam.valid) return;
     for (SceneObject* child : c->Owner()->Children()) {
-        if (!child->IsAlive() || !child->IsActiveSelf()) continue;
+        if (!child->IsAlive() || !child->IsActiveLocally()) continue;
         const glm::vec4 clip = cam.projection * cam.view * glm::vec4(child->Position(), 1.0f);
         if (clip.w <= 0.01f) continue;
         const glm::vec3 ndc = glm::vec3(clip) / clip.w;
@@ -259,7 +259,7 @@ public:
     explicit DrawWalker(UIDrawContext& ctx) : ctx_(ctx) {}
 
     void Node(SceneObject* o) {
-        if (!o->IsAlive() || !o->IsActiveSelf()) return;
+        if (!o->IsAlive() || !o->IsActiveLocally()) return;
         const float saved = ctx_.alpha;
         if (FadeGroup* fade = ActiveComponent<FadeGroup>(o)) ctx_.alpha *= std::clamp(fade->alpha, 0.0f, 1.0f);
         if (ctx_.alpha > 0.0f) {
@@ -289,7 +289,7 @@ private:
 // ---------------------------------------------------------------- hit test
 
 SceneObject* HitNode(SceneObject* o, glm::vec2 p) {
-    if (!o->IsAlive() || !o->IsActiveSelf()) return nullptr;
+    if (!o->IsAlive() || !o->IsActiveLocally()) return nullptr;
     if (FadeGroup* fade = ActiveComponent<FadeGroup>(o); fade && !fade->blocksPointer) return nullptr;
     UIRect* r = o->Get<UIRect>();
     const bool clips = ActiveComponent<ScrollArea>(o) != nullptr;
@@ -313,7 +313,7 @@ Component* FindHandler(SceneObject* from) {
     for (SceneObject* o = from; o != nullptr; o = o->Parent()) {
         if (!o->IsAlive()) return nullptr;
         for (const auto& comp : o->Components())
-            if (comp->IsAlive() && comp->IsActiveAndEnabled() && dynamic_cast<H*>(comp.get()) != nullptr) return comp.get();
+            if (comp->IsAlive() && comp->IsRunning() && dynamic_cast<H*>(comp.get()) != nullptr) return comp.get();
     }
     return nullptr;
 }
@@ -321,7 +321,7 @@ Component* FindHandler(SceneObject* from) {
 template <class H, class F>
 void Send(const Handle<Component>& target, const char* what, F&& f) {
     Component* c = target.Get();
-    if (c == nullptr || !c->IsActiveAndEnabled()) return;
+    if (c == nullptr || !c->IsRunning()) return;
     if (H* h = dynamic_cast<H*>(c)) Engine::Guard(what, [&] { f(*h); });
 }
 

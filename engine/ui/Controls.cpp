@@ -47,7 +47,7 @@ void Button::OnPointerUp(const PointerEvent&) { held_ = false; OnFrame(); }
 void Button::OnPointerClick(const PointerEvent&) { Click(); }
 
 void Button::Click() {
-    if (!interactable || !IsActiveAndEnabled()) return;
+    if (!interactable || !IsRunning()) return;
     onClick.Invoke();
 }
 

@@ -326,7 +326,7 @@ void Utility::SceneObjectRelate::SetObjectArrayActive(const std::vector<engine::
 }
 
 void Utility::SceneObjectRelate::SetObjectActiveToggle(engine::SceneObject* go) {
-    if (go) go->SetActive(!go->IsActiveSelf());
+    if (go) go->SetActive(!go->IsActiveLocally());
 }
 
 engine::SceneObject* Utility::SceneObjectRelate::SetObjectArrayOneActive(const std::vector<engine::SceneObject*>& gos,

@@ -145,9 +145,9 @@ TEST_F(EngineTest, SceneObjectHelpers) {
     EXPECT_EQ(root->Child(1), b);
     std::vector<SceneObject*> tabs{a, b};
     EXPECT_EQ(Utility::SceneObjectRelate::SetObjectArrayOneActive(tabs, 1, nullptr), b);
-    EXPECT_FALSE(a->IsActiveSelf());
+    EXPECT_FALSE(a->IsActiveLocally());
     EXPECT_EQ(Utility::SceneObjectRelate::SetObjectArrayOneActive(tabs, -1, nullptr), nullptr);
-    EXPECT_FALSE(b->IsActiveSelf());
+    EXPECT_FALSE(b->IsActiveLocally());
     Utility::SceneObjectRelate::SetLayerRecursively(root, 5);
     EXPECT_EQ(a->Children()[0]->Layer(), 5);
     EXPECT_TRUE(Utility::SceneObjectRelate::CompareSceneObject(a, a));

@@ -121,7 +121,7 @@ TEST_F(TemplateTest, InstantiateReadsFieldsResolvesReferencesThenCreates) {
     EXPECT_EQ(w->list[1].count, 2);
     SceneObject* button = root->FindChild("Body/Button");
     ASSERT_NE(button, nullptr);
-    EXPECT_FALSE(button->IsActiveInHierarchy());
+    EXPECT_FALSE(button->IsActiveInTree());
     EXPECT_EQ(w->target.Get(), button);
     EXPECT_EQ(w->peer.Get(), button->Get<Widget>());
     ASSERT_TRUE(w->palette);
@@ -182,7 +182,7 @@ TEST_F(TemplateTest, SceneLoadReplacesObjectsButKeepsPersistentOnes) {
     EXPECT_EQ(root->Get<Widget>()->target.Get(), engine_->FindObject("Leaf"));
     SceneObject* nested = engine_->FindObject("Nested");  // renamed by the scene
     ASSERT_NE(nested, nullptr);
-    EXPECT_FALSE(nested->IsActiveSelf());  // the scene's override of the template
+    EXPECT_FALSE(nested->IsActiveLocally());  // the scene's override of the template
     EXPECT_EQ(nested->Get<Widget>()->hp, 42);
 }
 

@@ -86,14 +86,14 @@ TEST_F(ItemGridTest, AGroupOfCapacity21WithTwoStacks) {
         if (!filled) {
             EXPECT_EQ(cell->itemID, "-1");
             EXPECT_EQ(cell->item_IconBG->sprite, cell->item_Null_Icon);
-            EXPECT_FALSE(cell->item_Icon->Owner()->IsActiveSelf());
+            EXPECT_FALSE(cell->item_Icon->Owner()->IsActiveLocally());
         }
     }
     EXPECT_EQ(bagCells_[0]->itemID, bag_[0].itemID);
     EXPECT_EQ(bagCells_[0]->item_Number->Text(), "12");
     EXPECT_EQ(bagCells_[5]->item_Number->Text(), "3");
     EXPECT_EQ(bagCells_[0]->item_Icon->sprite->Key(), Item("IronOre")->itemIcon);
-    EXPECT_FALSE(bagCells_[0]->item_Tool_Durability->Owner()->IsActiveSelf());
+    EXPECT_FALSE(bagCells_[0]->item_Tool_Durability->Owner()->IsActiveLocally());
     // Rebuilding replaces the cells instead of adding to them.
     RefreshAll();
     EXPECT_EQ(bagParent_->ChildCount(), 21);
@@ -106,7 +106,7 @@ TEST_F(ItemGridTest, EquipmentShowsItsDurabilityInTwoColours) {
         RefreshAll();
         ItemGrid* cell = bagCells_[2];
         DynamicColorProgressBar* bar = cell->item_Tool_Durability.Get();
-        ASSERT_TRUE(bar->Owner()->IsActiveSelf());
+        ASSERT_TRUE(bar->Owner()->IsActiveLocally());
         EXPECT_NEAR(bar->slider->fillAmount, c.durability / 100.0f, 1e-6f);
         EXPECT_EQ(bar->slider->color, c.colourTwo ? bar->two : bar->one) << c.durability;
         EXPECT_EQ(cell->item_Number->Text(), "");

@@ -206,7 +206,7 @@ TEST_F(GameUITest, RewardCellsTakeTheirFrameAndBarByKind) {
         EXPECT_EQ(cell->itemIconBG->sprite->Key(), frame) << c.item;
         EXPECT_EQ(cell->itemIcon->sprite->Key(), config->itemIcon) << c.item;
         EXPECT_EQ(cell->itemNumber->Text(), "5");
-        EXPECT_EQ(cell->itemDurability->Owner()->IsActiveSelf(), c.barShown) << c.item;
+        EXPECT_EQ(cell->itemDurability->Owner()->IsActiveLocally(), c.barShown) << c.item;
     }
     Click(popup->confire);
     EXPECT_EQ(order, std::vector<std::string>{"onConfire"});

@@ -166,7 +166,7 @@ TEST_F(UITest, ToggleSliderAndProgressBar) {
     std::vector<bool> seen;
     toggle->onValueChanged.AddListener([&](bool on) { seen.push_back(on); });
     Frames(1);
-    EXPECT_FALSE(check->IsActiveSelf());
+    EXPECT_FALSE(check->IsActiveLocally());
     PointerScript::ClickObject(E(), t);
     PointerScript::ClickObject(E(), t);
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
@@ -219,7 +219,7 @@ TEST_F(UITest, TextInputTakesComposedChineseAndEndsOnEnterOrOutsidePress) {
     std::vector<std::string> ended;
     input->onEndEdit.AddListener([&](const std::string& s) { ended.push_back(s); });
     Frames(1);
-    EXPECT_TRUE(phObj->IsActiveSelf());
+    EXPECT_TRUE(phObj->IsActiveLocally());
     PointerScript::ClickObject(E(), field);
     EXPECT_TRUE(input->IsFocused());
     EXPECT_EQ(backend_->textEntry, std::vector<bool>{true});
