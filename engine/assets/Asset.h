@@ -31,8 +31,14 @@ public:
     virtual void Validate(FieldContext& ctx) {}
     // Once, when the asset is enabled after loading (or by code that builds one).
     virtual void OnEnabled() {}
+    // Lets go of other assets held outside the stored fields (the cache calls it with the fields'
+    // release, so assets that refer to each other never keep each other alive).
+    virtual void OnReleased() {}
     std::string TypeName() const;
 };
+
+// Drops every asset reference the asset holds.
+void ReleaseReferences(DataAsset& asset);
 
 std::shared_ptr<Asset> LoadDataAssetFile(Assets& assets, const std::string& key, FieldContext& ctx);
 

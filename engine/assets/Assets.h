@@ -44,7 +44,11 @@ public:
     // Puts an asset made by code under a key (tests, generated textures).
     void Put(const std::string& key, std::shared_ptr<Asset> asset);
     std::shared_ptr<Asset> Cached(const std::string& key) const;
-    void Clear() { cache_.clear(); }
+    // Drops every cached asset; references between them are let go first, so cycles are freed too.
+    void Clear();
+    ~Assets();
+    Assets(const Assets&) = delete;
+    Assets& operator=(const Assets&) = delete;
 
     // The data-asset kind a file names, without loading it ("" when unreadable).
     std::string DataAssetTypeOf(const std::string& key) const;
@@ -56,11 +60,15 @@ public:
 private:
     std::filesystem::path root_;
     std::unordered_map<std::string, std::shared_ptr<Asset>> cache_;
+    // Keys that failed once: reported then, refused quietly after (each reference would repeat the report).
+    std::unordered_map<std::string, bool> failed_;
     std::vector<std::string> loading_;
     std::function<void(std::function<void()>)> runLater_;
 };
 
-// Reads a JSON file; none with an error in ctx naming the file when it is missing or malformed.
-std::optional<Json> ReadJsonFile(const std::filesystem::path& path, FieldContext& ctx);
+// Reads a JSON file; none with an error in ctx naming the file when it is missing, malformed, too large,
+// too deep, not a regular file or (with a root) lying outside `root` through a link.
+std::optional<Json> ReadJsonFile(const std::filesystem::path& path, FieldContext& ctx,
+                                 const std::filesystem::path& root = {});
 
 }  // namespace engine

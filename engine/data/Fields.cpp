@@ -25,6 +25,17 @@ void FieldContext::Warn(const std::string& message) {
     warnings.push_back(file + ": " + (where.empty() ? "" : where + ": ") + message);
 }
 
+void FieldContext::KeepUnknown(const std::string& name, const Json& value) {
+    Json* at = keepUnknown;
+    for (const auto& s : stack) {
+        if (!s.empty() && s.front() == '[') return;
+        if (!at->is_object()) *at = Json::object();
+        at = &(*at)[s];
+    }
+    if (!at->is_object()) *at = Json::object();
+    (*at)[name] = value;
+}
+
 std::string FieldContext::ErrorText() const {
     std::string out;
     for (const auto& e : errors) {
@@ -48,8 +59,41 @@ std::string JsonTypeName(const Json& j) {
     }
 }
 
-void TypeError(FieldContext& ctx, const char* expected, const Json& j) {
-    ctx.Fail(std::string("expected ") + expected + ", found " + JsonTypeName(j));
+void TypeError(FieldContext& ctx, const std::string& expected, const Json& j) {
+    ctx.Fail("expected " + expected + ", found " + JsonTypeName(j));
+}
+
+bool ReadInt64(const Json& j, int64_t lo, uint64_t hi, int64_t& out, FieldContext& ctx) {
+    if (j.is_number_unsigned()) {
+        uint64_t u = j.get<uint64_t>();
+        if (u > hi || u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+            ctx.Fail("whole number out of range: " + std::to_string(u));
+            return false;
+        }
+        out = static_cast<int64_t>(u);
+        return true;
+    }
+    if (!j.is_number_integer()) {
+        TypeError(ctx, "a whole number", j);
+        return false;
+    }
+    int64_t s = j.get<int64_t>();
+    if (s < lo || (s >= 0 && static_cast<uint64_t>(s) > hi)) {
+        ctx.Fail("whole number out of range: " + std::to_string(s));
+        return false;
+    }
+    out = s;
+    return true;
+}
+
+void WriteFloat(Json& j, double v, FieldContext& ctx) {
+    if (!std::isfinite(v)) {
+        // Stored as null it would make the whole record unreadable next time: refuse the write instead.
+        ctx.Fail("not a finite number");
+        j = nullptr;
+        return;
+    }
+    j = v;
 }
 
 }  // namespace detail

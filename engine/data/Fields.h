@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -53,6 +55,11 @@ public:
     std::string ErrorText() const;  // all errors, one per line
 
     std::vector<std::string> stack;  // field path while reading
+
+    // When set, fields a record does not declare are copied here at their path, so a later write can keep
+    // them. Fields inside lists are not kept: list elements have no stable identity across a save.
+    Json* keepUnknown = nullptr;
+    void KeepUnknown(const std::string& name, const Json& value);
 };
 
 class Fields;
@@ -90,7 +97,9 @@ Component* FirstComponentWhere(SceneObject* o, bool (*match)(Component*));
 
 class Fields {
 public:
-    enum class Mode { Read, Write };
+    // Release: lets go of every asset reference (the cache does this before dropping assets, so assets
+    // referring to each other are freed).
+    enum class Mode { Read, Write, Release };
 
     Fields(Mode mode, Json& node, FieldContext& ctx) : mode_(mode), node_(node), ctx_(ctx) {}
 
@@ -102,7 +111,9 @@ public:
     // `name` must outlive the read: field names are string literals.
     template <class T>
     void operator()(const char* name, T& value) {
-        if (Reading()) {
+        if (mode_ == Mode::Release) {
+            Release(value);
+        } else if (Reading()) {
             visited_.push_back(name);
             if (!node_.is_object()) return;
             auto it = node_.find(name);
@@ -119,8 +130,10 @@ public:
     void WarnUnknown() {
         if (!Reading() || !node_.is_object()) return;
         for (auto it = node_.begin(); it != node_.end(); ++it)
-            if (std::none_of(visited_.begin(), visited_.end(), [&](const char* v) { return it.key() == v; }))
+            if (std::none_of(visited_.begin(), visited_.end(), [&](const char* v) { return it.key() == v; })) {
                 ctx_.Warn("unknown field '" + it.key() + "'");
+                if (ctx_.keepUnknown) ctx_.KeepUnknown(it.key(), it.value());
+            }
     }
 
     // ---- value conversion, also used for list elements ----
@@ -128,6 +141,8 @@ public:
     static void Read(const Json& j, T& v, FieldContext& ctx);
     template <class T>
     static void Write(Json& j, const T& v, FieldContext& ctx);
+    template <class T>
+    static void Release(T& v);
 
 private:
     Mode mode_;
@@ -172,7 +187,38 @@ std::optional<Json> GetFieldValue(const T& record, const std::string& path) {
 
 namespace detail {
 std::string JsonTypeName(const Json& j);
-void TypeError(FieldContext& ctx, const char* expected, const Json& j);
+void TypeError(FieldContext& ctx, const std::string& expected, const Json& j);
+bool ReadInt64(const Json& j, int64_t lo, uint64_t hi, int64_t& out, FieldContext& ctx);
+void WriteFloat(Json& j, double v, FieldContext& ctx);
+
+// Whole numbers of any width: out of the type's range is an error, never a wrap.
+template <class I>
+bool ReadInteger(const Json& j, I& v, FieldContext& ctx) {
+    int64_t raw = 0;
+    if (!ReadInt64(j, static_cast<int64_t>(std::numeric_limits<I>::min()),
+                   static_cast<uint64_t>(std::numeric_limits<I>::max()), raw, ctx))
+        return false;
+    v = static_cast<I>(raw);
+    return true;
+}
+// Unsigned 64-bit values beyond int64 are not stored by this game; ReadInt64 refuses them.
+
+// Finite and within the type's range: infinity would be written back as null and lose the record.
+template <class F>
+bool ReadFloat(const Json& j, F& v, FieldContext& ctx) {
+    if (!j.is_number()) {
+        TypeError(ctx, "a number", j);
+        return false;
+    }
+    double d = j.get<double>();
+    if (!std::isfinite(d) || d > static_cast<double>(std::numeric_limits<F>::max()) ||
+        d < -static_cast<double>(std::numeric_limits<F>::max())) {
+        ctx.Fail("number out of range: " + j.dump());
+        return false;
+    }
+    v = static_cast<F>(d);
+    return true;
+}
 }  // namespace detail
 
 template <class T>
@@ -182,14 +228,18 @@ void Fields::Read(const Json& j, T& v, FieldContext& ctx) {
         if (!j.is_boolean()) return detail::TypeError(ctx, "a boolean", j);
         v = j.get<bool>();
     } else if constexpr (std::is_enum_v<U>) {
-        if (!j.is_number_integer()) return detail::TypeError(ctx, "a whole number", j);
-        v = static_cast<U>(j.get<int64_t>());
+        using I = std::underlying_type_t<U>;
+        I raw{};
+        if (!detail::ReadInteger(j, raw, ctx)) return;
+        if constexpr (requires(U e) { FieldEnumValid(e); }) {
+            if (!FieldEnumValid(static_cast<U>(raw)))
+                return ctx.Fail("no such choice: " + std::to_string(static_cast<int64_t>(raw)));
+        }
+        v = static_cast<U>(raw);
     } else if constexpr (std::is_integral_v<U>) {
-        if (!j.is_number_integer()) return detail::TypeError(ctx, "a whole number", j);
-        v = static_cast<U>(j.get<int64_t>());
+        detail::ReadInteger(j, v, ctx);
     } else if constexpr (std::is_floating_point_v<U>) {
-        if (!j.is_number()) return detail::TypeError(ctx, "a number", j);
-        v = static_cast<U>(j.get<double>());
+        detail::ReadFloat(j, v, ctx);
     } else if constexpr (std::is_same_v<U, std::string>) {
         if (!j.is_string()) return detail::TypeError(ctx, "a text", j);
         v = j.get<std::string>();
@@ -197,14 +247,30 @@ void Fields::Read(const Json& j, T& v, FieldContext& ctx) {
                          std::is_same_v<U, glm::vec4> || std::is_same_v<U, glm::ivec2> ||
                          std::is_same_v<U, glm::ivec3>) {
         constexpr int n = U::length();
-        if (!j.is_array() || static_cast<int>(j.size()) != n) return detail::TypeError(ctx, "a list of numbers", j);
+        if (!j.is_array() || static_cast<int>(j.size()) != n)
+            return detail::TypeError(ctx, "a list of " + std::to_string(n) + " numbers", j);
+        U out = v;
         for (int i = 0; i < n; ++i) {
-            if (!j[i].is_number()) return detail::TypeError(ctx, "a list of numbers", j);
-            v[i] = static_cast<typename U::value_type>(j[i].get<double>());
+            ctx.stack.push_back("[" + std::to_string(i) + "]");
+            bool ok;
+            if constexpr (std::is_integral_v<typename U::value_type>)
+                ok = detail::ReadInteger(j[i], out[i], ctx);
+            else
+                ok = detail::ReadFloat(j[i], out[i], ctx);
+            ctx.stack.pop_back();
+            if (!ok) return;
         }
+        v = out;
     } else if constexpr (std::is_same_v<U, glm::quat>) {
         if (!j.is_array() || j.size() != 4) return detail::TypeError(ctx, "a quaternion [x, y, z, w]", j);
-        v = glm::quat(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+        float q[4];
+        for (int i = 0; i < 4; ++i) {
+            ctx.stack.push_back("[" + std::to_string(i) + "]");
+            bool ok = detail::ReadFloat(j[i], q[i], ctx);
+            ctx.stack.pop_back();
+            if (!ok) return;
+        }
+        v = glm::quat(q[3], q[0], q[1], q[2]);
     } else if constexpr (IsVector<U>::value) {
         if (!j.is_array()) return detail::TypeError(ctx, "a list", j);
         v.clear();
@@ -280,10 +346,32 @@ void Fields::Read(const Json& j, T& v, FieldContext& ctx) {
 }
 
 template <class T>
+void Fields::Release(T& v) {
+    using U = std::remove_cv_t<T>;
+    if constexpr (IsSharedPtr<U>::value) {
+        using A = typename U::element_type;
+        if constexpr (std::is_base_of_v<Asset, A>) v.reset();
+        else if constexpr (Reflectable<A>) {
+            if (v) Release(*v);
+        }
+    } else if constexpr (IsVector<U>::value && !std::is_same_v<U, std::vector<bool>>) {
+        for (auto& e : v) Release(e);
+    } else if constexpr (IsTextMap<U>::value) {
+        for (auto& [k, e] : v) Release(e);
+    } else if constexpr (Reflectable<U>) {
+        Json none;
+        FieldContext ctx;
+        Fields f(Mode::Release, none, ctx);
+        v.Reflect(f);
+    }
+}
+
+template <class T>
 void Fields::Write(Json& j, const T& v, FieldContext& ctx) {
     using U = std::remove_cv_t<T>;
-    if constexpr (std::is_same_v<U, bool> || std::is_integral_v<U> || std::is_floating_point_v<U> ||
-                  std::is_same_v<U, std::string>) {
+    if constexpr (std::is_floating_point_v<U>) {
+        detail::WriteFloat(j, static_cast<double>(v), ctx);
+    } else if constexpr (std::is_same_v<U, bool> || std::is_integral_v<U> || std::is_same_v<U, std::string>) {
         j = v;
     } else if constexpr (std::is_enum_v<U>) {
         j = static_cast<int64_t>(v);
@@ -291,9 +379,18 @@ void Fields::Write(Json& j, const T& v, FieldContext& ctx) {
                          std::is_same_v<U, glm::vec4> || std::is_same_v<U, glm::ivec2> ||
                          std::is_same_v<U, glm::ivec3>) {
         j = Json::array();
-        for (int i = 0; i < U::length(); ++i) j.push_back(v[i]);
+        for (int i = 0; i < U::length(); ++i) {
+            Json e;
+            Write(e, v[i], ctx);
+            j.push_back(std::move(e));
+        }
     } else if constexpr (std::is_same_v<U, glm::quat>) {
-        j = Json::array({v.x, v.y, v.z, v.w});
+        j = Json::array();
+        for (float c : {v.x, v.y, v.z, v.w}) {
+            Json e;
+            detail::WriteFloat(e, c, ctx);
+            j.push_back(std::move(e));
+        }
     } else if constexpr (IsVector<U>::value) {
         j = Json::array();
         for (const auto& e : v) {

@@ -1,6 +1,8 @@
 #include "engine/save/SaveStore.h"
 
 #include "engine/app/AppOptions.h"
+#include "engine/core/Log.h"
+#include "engine/data/JsonFile.h"
 #include "engine/time/DateTime.h"
 
 #include <fcntl.h>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -51,10 +54,21 @@ bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::st
         error = path.parent_path().string() + ": " + ec.message();
         return false;
     }
-    // One writer per file (the main thread); a temporary left by a crash is simply overwritten.
+    // One writer per file (the main thread). The temporary is created new and never through a link: a
+    // leftover from a crash (or anything planted there) is removed first, never followed.
     fs::path temp = path;
     temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = -1;
+    for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST && attempt == 0) {
+            struct stat st {};
+            if (::lstat(temp.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) break;
+            ::unlink(temp.c_str());
+        } else if (fd < 0) {
+            break;
+        }
+    }
     if (fd < 0) {
         error = Errno(temp.string());
         return false;
@@ -111,13 +125,16 @@ std::optional<fs::path> SaveStore::Resolve(const std::string& relative) const {
         const std::string s = part.string();
         if (s == ".." || s == ".") return std::nullopt;
     }
-    return root_ / rel;
+    fs::path full = root_ / rel;
+    // A folder or file under the root that is a link leading out of it is refused as if it were "..".
+    if (!IsInside(root_, full)) return std::nullopt;
+    return full;
 }
 
 bool SaveStore::FileExists(const std::string& relative) const {
     auto p = Resolve(relative);
     std::error_code ec;
-    return p && fs::is_regular_file(*p, ec);
+    return p && fs::is_regular_file(fs::symlink_status(*p, ec));
 }
 
 bool SaveStore::FolderExists(const std::string& relative) const {
@@ -126,13 +143,64 @@ bool SaveStore::FolderExists(const std::string& relative) const {
     return p && fs::is_directory(*p, ec);
 }
 
+namespace {
+
+// Stored numbers must read back: a non-finite one would be written as null.
+bool HasNonFinite(const Json& root, std::string& where) {
+    std::vector<std::pair<const Json*, std::string>> todo{{&root, ""}};
+    while (!todo.empty()) {
+        auto [j, path] = todo.back();
+        todo.pop_back();
+        if (j->is_number_float() && !std::isfinite(j->get<double>())) {
+            where = path;
+            return true;
+        }
+        if (j->is_object())
+            for (auto it = j->begin(); it != j->end(); ++it) todo.emplace_back(&*it, path + "." + it.key());
+        else if (j->is_array())
+            for (size_t i = 0; i < j->size(); ++i) todo.emplace_back(&(*j)[i], path + "[" + std::to_string(i) + "]");
+    }
+    return false;
+}
+
+// Adds what `kept` holds and `into` lacks, record by record.
+void MergeMissing(Json& into, const Json& kept) {
+    if (!into.is_object() || !kept.is_object()) return;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        auto found = into.find(it.key());
+        if (found == into.end()) into[it.key()] = *it;
+        else MergeMissing(*found, *it);
+    }
+}
+
+}  // namespace
+
+void SaveStore::RememberUnknownFields(const std::string& relative, const std::string& key, Json& unknown,
+                                      const std::vector<std::string>& warnings) const {
+    if (!warnings.empty() && warned_.insert(relative).second)
+        for (const auto& w : warnings) Log::Warning(w);
+    auto it = unknown.find(key);
+    if (it != unknown.end() && !it->empty()) unknown_[relative] = std::move(*it);
+    else unknown_.erase(relative);
+}
+
+void SaveStore::KeepUnknownFields(const std::string& relative, Json& value) const {
+    auto it = unknown_.find(relative);
+    if (it != unknown_.end()) MergeMissing(value, it->second);
+}
+
 bool SaveStore::SaveJson(const std::string& relative, const std::string& key, Json value) {
     auto p = Resolve(relative);
     if (!p || relative.empty()) return Fail("'" + relative + "' is not a path inside the save folder");
+    std::string where;
+    if (HasNonFinite(value, where))
+        return Fail((root_ / relative).string() + ": field '" + key + where + "': not a finite number");
     Json file = Json::object();
     file[key] = std::move(value);
+    // Invalid UTF-8 (a name cut mid-character) is replaced rather than failing every later save.
+    std::string bytes = file.dump(-1, ' ', false, Json::error_handler_t::replace);
     std::string error;
-    if (!WriteFileAtomically(*p, file.dump(), error)) return Fail(error);
+    if (!WriteFileAtomically(*p, bytes, error)) return Fail(error);
     return true;
 }
 
@@ -143,17 +211,17 @@ SaveStore::Loaded SaveStore::LoadJson(const std::string& relative, const std::st
         out.error = "'" + relative + "' is not a path inside the save folder";
         return out;
     }
-    std::ifstream in(*p, std::ios::binary);
-    if (!in) {
-        out.error = p->string() + ": no such file";
+    FileRead read = ReadRegularFile(*p, kMaxFileBytes, false);
+    if (!read.Ok()) {
+        if (read.status != FileReadStatus::Missing) out.status = LoadStatus::Unreadable;
+        out.error = p->string() + ": " + read.error;
         return out;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json j = Json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    Json j;
+    std::string why;
+    if (!ParseJsonLimited(read.bytes, JsonLimits::kMaxDepth, j, why) || !j.is_object()) {
         out.status = LoadStatus::Unreadable;
-        out.error = p->string() + ": not a readable save file";
+        out.error = p->string() + ": not a readable save file" + (why.empty() ? "" : " (" + why + ")");
         return out;
     }
     auto it = j.find(key);

@@ -2,11 +2,14 @@
 // The save-file store: records saved under a key in files at paths relative to one root folder.
 // Writes are atomic (temporary file, flush, fsync, rename, fsync of the folder), so a crash at any point
 // leaves either the old file or the new one, never half of either. Paths that would leave the root
-// ("..", absolute paths) are refused.
+// ("..", absolute paths, links that lead out) are refused; only regular files of a bounded size are read,
+// and a temporary file is always created new, so a link planted in its place is never written through.
 #include "engine/data/Fields.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,12 +43,20 @@ public:
     bool SaveJson(const std::string& relative, const std::string& key, Json value);
     Loaded LoadJson(const std::string& relative, const std::string& key) const;
 
+    // Refused (false, the old file kept) when the record holds a value that cannot be stored, such as a
+    // non-finite number. Fields the store read from this file but the record does not declare are kept.
     template <Reflectable T>
     bool Save(const std::string& relative, const std::string& key, const T& record) {
         FieldContext ctx;
-        return SaveJson(relative, key, WriteRecord(record, ctx));
+        ctx.file = (root_ / relative).generic_string();
+        ctx.stack.push_back(key);
+        Json value = WriteRecord(record, ctx);
+        if (!ctx.Ok()) return Fail(ctx.ErrorText());
+        KeepUnknownFields(relative, value);
+        return SaveJson(relative, key, std::move(value));
     }
-    // Reads into a fresh record and hands it over only when everything read cleanly.
+    // Reads into a fresh record and hands it over only when everything read cleanly. Fields the record
+    // does not declare are logged once per file and remembered for the next save.
     template <Reflectable T>
     Loaded Load(const std::string& relative, const std::string& key, T& out) const {
         Loaded loaded = LoadJson(relative, key);
@@ -59,14 +70,20 @@ public:
         FieldContext ctx;
         ctx.file = (root_ / relative).generic_string();
         ctx.stack.push_back(key);
+        Json unknown = Json::object();
+        ctx.keepUnknown = &unknown;
         if (!ReadRecord(loaded.value, record, ctx)) {
             loaded.status = LoadStatus::BadRecord;
             loaded.error = ctx.ErrorText();
             return loaded;
         }
+        RememberUnknownFields(relative, key, unknown, ctx.warnings);
         out = std::move(record);
         return loaded;
     }
+
+    // Largest file the store reads; larger ones are refused and left in place.
+    static constexpr size_t kMaxFileBytes = 16u << 20;
 
     // Deletes a folder with everything in it; the root itself is never deleted.
     bool DeleteFolder(const std::string& relative);
@@ -84,8 +101,14 @@ public:
 
 private:
     bool Fail(std::string message) const;
+    void RememberUnknownFields(const std::string& relative, const std::string& key, Json& unknown,
+                               const std::vector<std::string>& warnings) const;
+    void KeepUnknownFields(const std::string& relative, Json& value) const;
+
     std::filesystem::path root_;
     mutable std::string lastError_;
+    mutable std::map<std::string, Json> unknown_;  // per file: fields read but not declared
+    mutable std::set<std::string> warned_;         // files whose unknown fields were logged
 };
 
 // Writes bytes to a file atomically (see above); false with a message on failure.

@@ -14,7 +14,7 @@ bool SceneManager::Swap(const std::string& name) {
     }
     std::string key = "Scenes/" + name;
     FieldContext ctx;
-    auto spec = ReadJsonFile(engine_.GetAssets().PathOf(key, ".json"), ctx);
+    auto spec = ReadJsonFile(engine_.GetAssets().PathOf(key, ".json"), ctx, engine_.GetAssets().Root());
     if (!spec || !spec->is_object()) {
         if (ctx.Ok()) ctx.Fail("a scene is one record with \"objects\"");
         Assets::ReportErrors(ctx);

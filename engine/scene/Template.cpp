@@ -11,7 +11,7 @@
 namespace engine {
 
 std::shared_ptr<Asset> Template::LoadFromFile(Assets& assets, const std::string& key, FieldContext& ctx) {
-    auto j = ReadJsonFile(assets.PathOf(key, ".json"), ctx);
+    auto j = ReadJsonFile(assets.PathOf(key, ".json"), ctx, assets.Root());
     if (!j) return nullptr;
     if (!j->is_object()) {
         ctx.Fail("a template is one object record");

@@ -175,67 +175,55 @@ bool IsDefault(const GameAttribute::Value& v) {
     return v.currentValue == 0.0f && v.maximumValue == 0.0f && v.valueColor == glm::vec4(0.0f);
 }
 
-void WriteValue(engine::Json& j, const GameAttribute::Value& v) {
+void WriteValue(engine::Json& j, const GameAttribute::Value& v, engine::FieldContext& ctx) {
     j = engine::Json::object();
-    j["currentValue"] = v.currentValue;
-    j["maximumValue"] = v.maximumValue;
-    if (v.valueColor != glm::vec4(0.0f))
-        j["valueColor"] = engine::Json::array({v.valueColor.x, v.valueColor.y, v.valueColor.z, v.valueColor.w});
+    engine::Fields::Write(j["currentValue"], v.currentValue, ctx);
+    engine::Fields::Write(j["maximumValue"], v.maximumValue, ctx);
+    if (v.valueColor != glm::vec4(0.0f)) engine::Fields::Write(j["valueColor"], v.valueColor, ctx);
 }
 
-// Errors name the field path; the path is only built when something is wrong.
-void FailAt(engine::FieldContext& ctx, std::initializer_list<std::string_view> path, const std::string& message) {
-    for (auto p : path) ctx.stack.emplace_back(p);
-    ctx.Fail(message);
-    for (size_t i = 0; i < path.size(); ++i) ctx.stack.pop_back();
-}
-
-void ReadFloat(const engine::Json& j, const char* name, float& out, engine::FieldContext& ctx,
-               std::string_view entry, std::string_view group) {
-    auto it = j.find(name);
-    if (it == j.end()) return;
-    if (!it->is_number()) {
-        if (group.empty()) FailAt(ctx, {entry, name}, "expected a number, found " + engine::detail::JsonTypeName(*it));
-        else FailAt(ctx, {group, entry, name}, "expected a number, found " + engine::detail::JsonTypeName(*it));
-        return;
+// Errors name the field path through the context's stack.
+struct At {
+    engine::FieldContext& ctx;
+    size_t pushed = 0;
+    At(engine::FieldContext& c, std::initializer_list<std::string_view> path) : ctx(c) {
+        for (auto p : path)
+            if (!p.empty()) ctx.stack.emplace_back(p), ++pushed;
     }
-    out = static_cast<float>(it->get<double>());
-}
+    ~At() {
+        for (size_t i = 0; i < pushed; ++i) ctx.stack.pop_back();
+    }
+};
 
 void ReadValue(const engine::Json& j, GameAttribute::Value& v, engine::FieldContext& ctx, std::string_view entry,
                std::string_view group = {}) {
-    if (!j.is_object()) {
-        if (group.empty()) FailAt(ctx, {entry}, "expected a record, found " + engine::detail::JsonTypeName(j));
-        else FailAt(ctx, {group, entry}, "expected a record, found " + engine::detail::JsonTypeName(j));
-        return;
+    At at(ctx, {group, entry});
+    if (!j.is_object()) return engine::detail::TypeError(ctx, "a record", j);
+    for (auto [name, out] : {std::pair{"currentValue", &v.currentValue}, std::pair{"maximumValue", &v.maximumValue}}) {
+        auto it = j.find(name);
+        if (it == j.end()) continue;
+        At field(ctx, {name});
+        engine::Fields::Read(*it, *out, ctx);
     }
-    ReadFloat(j, "currentValue", v.currentValue, ctx, entry, group);
-    ReadFloat(j, "maximumValue", v.maximumValue, ctx, entry, group);
     auto c = j.find("valueColor");
     if (c == j.end()) return;
-    bool ok = c->is_array() && c->size() == 4;
-    for (size_t i = 0; ok && i < 4; ++i) ok = (*c)[i].is_number();
-    if (!ok) {
-        if (group.empty()) FailAt(ctx, {entry, "valueColor"}, "expected a list of numbers");
-        else FailAt(ctx, {group, entry, "valueColor"}, "expected a list of numbers");
-        return;
-    }
-    for (int i = 0; i < 4; ++i) v.valueColor[i] = static_cast<float>((*c)[static_cast<size_t>(i)].get<double>());
+    At field(ctx, {"valueColor"});
+    engine::Fields::Read(*c, v.valueColor, ctx);
 }
 
 }  // namespace
 
-void FieldWrite(engine::Json& j, const GameAttribute& a, engine::FieldContext&) {
+void FieldWrite(engine::Json& j, const GameAttribute& a, engine::FieldContext& ctx) {
     j = engine::Json::object();
     for (const auto& e : GameAttribute::Entries())
-        if (!IsDefault(a.*e.member)) WriteValue(j[e.name.data()], a.*e.member);
+        if (!IsDefault(a.*e.member)) WriteValue(j[e.name.data()], a.*e.member, ctx);
     engine::Json& affinity = j["elementAffinity"];
     affinity = engine::Json::object();
     for (const auto& e : GameAttribute::ElementAffinity::Entries())
-        if (!IsDefault(a.elementAffinity.*e.member)) WriteValue(affinity[e.name.data()], a.elementAffinity.*e.member);
+        if (!IsDefault(a.elementAffinity.*e.member)) WriteValue(affinity[e.name.data()], a.elementAffinity.*e.member, ctx);
     engine::Json& equip = j["equipAttribute"];
     equip = engine::Json::object();
-    if (!IsDefault(a.equipAttribute.Durability)) WriteValue(equip["Durability"], a.equipAttribute.Durability);
+    if (!IsDefault(a.equipAttribute.Durability)) WriteValue(equip["Durability"], a.equipAttribute.Durability, ctx);
 }
 
 void FieldRead(const engine::Json& j, GameAttribute& a, engine::FieldContext& ctx) {
@@ -244,7 +232,8 @@ void FieldRead(const engine::Json& j, GameAttribute& a, engine::FieldContext& ct
         const std::string& key = it.key();
         if (key == "elementAffinity") {
             if (!it->is_object()) {
-                FailAt(ctx, {"elementAffinity"}, "expected a record, found " + engine::detail::JsonTypeName(*it));
+                At at(ctx, {"elementAffinity"});
+                engine::detail::TypeError(ctx, "a record", *it);
                 continue;
             }
             for (auto e = it->begin(); e != it->end(); ++e) {
@@ -259,7 +248,8 @@ void FieldRead(const engine::Json& j, GameAttribute& a, engine::FieldContext& ct
             }
         } else if (key == "equipAttribute") {
             if (!it->is_object()) {
-                FailAt(ctx, {"equipAttribute"}, "expected a record, found " + engine::detail::JsonTypeName(*it));
+                At at(ctx, {"equipAttribute"});
+                engine::detail::TypeError(ctx, "a record", *it);
                 continue;
             }
             for (auto e = it->begin(); e != it->end(); ++e) {
