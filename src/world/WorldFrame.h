@@ -1,0 +1,35 @@
+#pragma once
+// The floating-origin frame and the viewer, as the terrain, the pool and the entities read them.
+// A world position (chunk coordinates, placements, navigation keys) is a scene position plus
+// worldTerrainOffset, a whole multiple of 512 on each axis. The world manager owns both values
+// once it exists; until then the offset stays zero and whoever drives the level (a tool, a
+// test) sets the viewer object. Main thread only; everything resets with a new engine.
+#include "engine/core/Object.h"
+#include "engine/scene/Component.h"
+
+#include <glm/vec3.hpp>
+
+#include <functional>
+
+namespace engine {
+class SceneObject;
+}
+
+class WorldFrame {
+public:
+    static glm::vec3 worldTerrainOffset();
+    static void SetWorldTerrainOffset(const glm::vec3& offset);
+
+    // The object every distance test measures from (the player); none before a level has one.
+    static engine::SceneObject* cameraTarget();
+    static void SetCameraTarget(engine::SceneObject* target);
+
+    // The viewer's world position: its scene position plus the offset (the offset alone without one).
+    static glm::vec3 GetCameraOffsetPosition();
+    static glm::vec3 ToScene(const glm::vec3& world) { return world - worldTerrainOffset(); }
+    static glm::vec3 ToWorld(const glm::vec3& scene) { return scene + worldTerrainOffset(); }
+
+    // The world-offset event, raised once per shifted axis. A listener lives as long as its owner.
+    static void AddWorldOffsetListener(engine::Handle<engine::Component> owner, std::function<void()> listener);
+    static void RaiseWorldOffset();
+};
