@@ -23,6 +23,14 @@ void Mesh::ComputeNormals() {
     }
 }
 
+const Aabb& Mesh::LocalBounds() const {
+    if (boundsVersion_ != version_) {
+        bounds_ = Aabb::Of(vertices);
+        boundsVersion_ = version_;
+    }
+    return bounds_;
+}
+
 bool Mesh::IsConsistent() const {
     const size_t n = vertices.size();
     if (triangles.size() % 3 != 0) return false;

@@ -1,6 +1,10 @@
 #pragma once
-// CPU-side mesh: vertex, UV, triangle, normal and colour arrays. The renderer uploads it
-// later; this class only holds and combines geometry, so it can be built and tested anywhere.
+// CPU-side mesh: vertex, UV, triangle, normal and colour arrays. The renderer uploads it on its
+// first draw; this class only holds and combines geometry, so it can be built and tested anywhere.
+// Triangles face where cross(b - a, c - a) points (the normals ComputeNormals gives).
+#include "engine/render/Aabb.h"
+#include "engine/render/GpuSlot.h"
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -28,6 +32,16 @@ public:
     size_t VertexCount() const { return vertices.size(); }
     size_t TriangleCount() const { return triangles.size() / 3; }
 
+    // Arrays changed after the mesh was drawn: the next draw uploads them again. Bumps Version().
+    void MarkChanged() { ++version_; }
+    uint32_t Version() const { return version_; }
+
+    // Box around the vertices in the mesh's own space (empty for no vertices); cached per version.
+    const Aabb& LocalBounds() const;
+
+    // Renderer side: the GPU copy, released when the mesh is.
+    mutable GpuSlot gpu;
+
     // Sets use32BitIndices when there are more vertices than 16-bit indices reach.
     void ChooseIndexWidth() { use32BitIndices = vertices.size() > kMaxVerticesFor16BitIndices; }
 
@@ -49,6 +63,11 @@ public:
     // vertices before them. A channel that some part has is kept for all, filled with zeros
     // (white for colours) where a part lacks it. Parts without a mesh are skipped.
     static Mesh Combine(const std::vector<Placed>& parts);
+
+private:
+    uint32_t version_ = 0;
+    mutable uint32_t boundsVersion_ = UINT32_MAX;
+    mutable Aabb bounds_;
 };
 
 }  // namespace engine

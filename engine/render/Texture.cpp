@@ -26,6 +26,7 @@ bool Texture::SetPixels(const std::vector<glm::vec4>& colours) {
     }
     for (size_t k = 0; k < count; ++k)
         for (int c = 0; c < 4; ++c) bytes_[k * 4 + c] = ToByte(colours[k][c]);
+    MarkChanged();
     return true;
 }
 
@@ -33,6 +34,7 @@ void Texture::SetPixel(int x, int y, const glm::vec4& colour) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     const size_t k = (static_cast<size_t>(x) + static_cast<size_t>(y) * width_) * 4;
     for (int c = 0; c < 4; ++c) bytes_[k + c] = ToByte(colour[c]);
+    MarkChanged();
 }
 
 glm::vec4 Texture::GetPixel(int x, int y) const {

@@ -1,6 +1,8 @@
 #pragma once
-// CPU-side RGBA texture, 8 bits per channel, row 0 at v = 0. The renderer uploads it later;
-// filter and wrap are the flags it uploads with.
+// CPU-side RGBA texture, 8 bits per channel, row 0 at v = 0. The renderer uploads it on its first
+// draw; filter and wrap are the flags it samples with.
+#include "engine/render/GpuSlot.h"
+
 #include <glm/vec4.hpp>
 
 #include <cstdint>
@@ -33,7 +35,14 @@ public:
 
     static uint8_t ToByte(float channel);
 
+    // Pixel changes bump the version themselves; the next draw uploads them again.
+    void MarkChanged() { ++version_; }
+    uint32_t Version() const { return version_; }
+    // Renderer side: the GPU copy, released when the texture is.
+    mutable GpuSlot gpu;
+
 private:
+    uint32_t version_ = 0;
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> bytes_;
