@@ -239,7 +239,9 @@ TEST_F(RenderSceneTest, SharedMeshAndMaterialDrawInstanced) {
         for (uint32_t k = 0; k < b.instanceCount; ++k) {
             const glm::vec3 p(list.instances[b.firstInstance + k][3]);
             EXPECT_GT(p.z, 19.0f);
-            if (b.mesh == mesh.get() && b.material == material.get()) EXPECT_FLOAT_EQ(p.y, 0.0f);
+            if (b.mesh == mesh.get() && b.material == material.get()) {
+                EXPECT_FLOAT_EQ(p.y, 0.0f);
+            }
         }
     EXPECT_EQ(list.stats.triangles, 16 * 12);
     EXPECT_FALSE(list.shadows);
