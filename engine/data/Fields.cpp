@@ -12,6 +12,10 @@ std::string FieldContext::Path() const {
         if (!out.empty() && s.front() != '[') out += '.';
         out += s;
     }
+    for (const char* s : writing) {
+        if (!out.empty()) out += '.';
+        out += s;
+    }
     return out;
 }
 

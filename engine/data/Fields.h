@@ -59,6 +59,8 @@ public:
     // When set, fields a record does not declare are copied here at their path, so a later write can keep
     // them. Fields inside lists are not kept: list elements have no stable identity across a save.
     Json* keepUnknown = nullptr;
+    // Field names while writing (literals), so a value that cannot be stored is named.
+    std::vector<const char*> writing;
     void KeepUnknown(const std::string& name, const Json& value);
 };
 
@@ -122,7 +124,9 @@ public:
             Read(*it, value, ctx_);
             ctx_.stack.pop_back();
         } else {
+            ctx_.writing.push_back(name);
             Write(node_[name], value, ctx_);
+            ctx_.writing.pop_back();
         }
     }
 

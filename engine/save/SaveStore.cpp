@@ -137,6 +137,12 @@ bool SaveStore::FileExists(const std::string& relative) const {
     return p && fs::is_regular_file(fs::symlink_status(*p, ec));
 }
 
+bool SaveStore::Occupied(const std::string& relative) const {
+    auto p = Resolve(relative);
+    std::error_code ec;
+    return p && fs::exists(fs::symlink_status(*p, ec));
+}
+
 bool SaveStore::FolderExists(const std::string& relative) const {
     auto p = Resolve(relative);
     std::error_code ec;
@@ -272,7 +278,7 @@ std::optional<uint64_t> SaveStore::FolderSize(const std::string& relative) const
 std::optional<fs::path> SaveStore::SetAside(const std::string& relative) {
     auto p = Resolve(relative);
     std::error_code ec;
-    if (!p || !fs::exists(*p, ec)) return std::nullopt;
+    if (!p || !fs::exists(fs::symlink_status(*p, ec))) return std::nullopt;
     std::string stamp = DateTime::UtcNow().ToStoredText();
     for (char& c : stamp)
         if (c == ':' || c == '.') c = '-';

@@ -30,6 +30,8 @@ public:
 
     bool FileExists(const std::string& relative) const;
     bool FolderExists(const std::string& relative) const;
+    // Anything at all is at the path (a file, a folder, a link, a FIFO), without following links.
+    bool Occupied(const std::string& relative) const;
 
     enum class LoadStatus { Ok, Missing, Unreadable, NoKey, BadRecord };
     struct Loaded {

@@ -140,7 +140,7 @@ int64_t GameLocalDataManager::GetFolderSize(const std::shared_ptr<ArchiveData>& 
 std::shared_ptr<UserData> GameLocalDataManager::InitUserData() {
     auto user = std::make_shared<UserData>();
     const std::string file = GetLocalDataPath("UserData");
-    if (Store().FileExists(file)) {
+    if (Store().Occupied(file)) {
         auto loaded = Store().Load(file, kUserKey, *user);
         if (loaded.Ok()) {
             Log::Info("存在用户配置，直接获取");
@@ -161,7 +161,7 @@ void GameLocalDataManager::SaveUserData(const std::shared_ptr<UserData>& userDat
     currentUserData = userData;
     const std::string file = GetLocalDataPath("UserData");
     // A damaged settings file is kept beside rather than replaced.
-    if (Store().FileExists(file) && !Store().LoadJson(file, kUserKey).Ok()) {
+    if (Store().Occupied(file) && !Store().LoadJson(file, kUserKey).Ok()) {
         if (auto aside = Store().SetAside(file))
             Log::Error("用户配置无法读取，原文件已另存为 " + aside->filename().string());
     }
