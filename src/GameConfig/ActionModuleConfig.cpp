@@ -27,7 +27,7 @@ void ActionModuleConfig::Validate(engine::FieldContext& ctx) {
         AssetKey(ctx, "hitAudioEffect", combos[i].hitAudioEffect);
         if (combos[i].damageMultiplier < 0.0f) {
             FieldScope s(ctx, "damageMultiplier");
-            ctx.Fail("a damage multiplier cannot be negative");
+            ctx.Warn("a negative damage multiplier heals");
         }
     }
 }

@@ -10,17 +10,26 @@ void AssetKey(engine::FieldContext& ctx, const char* field, const std::string& k
     }
 }
 
-void Positive(engine::FieldContext& ctx, const char* field, float value) {
+namespace {
+void Report(engine::FieldContext& ctx, Level level, const std::string& message) {
+    if (level == Level::Error) ctx.Fail(message);
+    else ctx.Warn(message);
+}
+}  // namespace
+
+void Positive(engine::FieldContext& ctx, const char* field, float value, Level level) {
     if (!(value > 0.0f)) {
         FieldScope s(ctx, field);
-        ctx.Fail("must be above 0, found " + std::to_string(value));
+        Report(ctx, level, (level == Level::Error ? "must be above 0, found " : "is usually above 0, found ") +
+                               std::to_string(value));
     }
 }
 
-void AtLeast(engine::FieldContext& ctx, const char* field, int value, int minimum) {
+void AtLeast(engine::FieldContext& ctx, const char* field, int value, int minimum, Level level) {
     if (value < minimum) {
         FieldScope s(ctx, field);
-        ctx.Fail("must be at least " + std::to_string(minimum) + ", found " + std::to_string(value));
+        Report(ctx, level, (level == Level::Error ? "must be at least " : "is usually at least ") +
+                               std::to_string(minimum) + ", found " + std::to_string(value));
     }
 }
 

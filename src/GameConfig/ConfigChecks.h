@@ -23,8 +23,10 @@ inline std::string Index(size_t i) { return "[" + std::to_string(i) + "]"; }
 // Keys of assets made by other tools (sprites, sounds, materials, animation sets): empty or a plain
 // relative key, never a path out of the asset folder.
 void AssetKey(engine::FieldContext& ctx, const char* field, const std::string& key);
-void Positive(engine::FieldContext& ctx, const char* field, float value);
-void AtLeast(engine::FieldContext& ctx, const char* field, int value, int minimum);
+// Errors guard against crashes and dangling references; a value that is only unusual is a warning.
+enum class Level { Error, Warning };
+void Positive(engine::FieldContext& ctx, const char* field, float value, Level level = Level::Error);
+void AtLeast(engine::FieldContext& ctx, const char* field, int value, int minimum, Level level = Level::Error);
 void Fraction(engine::FieldContext& ctx, const char* field, float value);
 
 }  // namespace config_checks

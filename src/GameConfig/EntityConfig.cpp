@@ -82,12 +82,16 @@ void EntityConfig::Validate(engine::FieldContext& ctx) {
     AssetKey(ctx, "plantHitAudio", plantHitAudio);
     AssetKey(ctx, "mineralsHitAudio", mineralsHitAudio);
     if (entityType == EntityType::怪物) {
-        // A monster spawns with these numbers; one without HP would die on its first frame.
+        // Designers may author these; a monster without HP dies on its first frame, one with no range
+        // never reaches the player, so they are worth a word but not a refusal.
         if (!(monstersGameAttribute.HP.maximumValue > 0.0f && monstersGameAttribute.HP.currentValue > 0.0f)) {
             FieldScope a(ctx, "monstersGameAttribute");
             FieldScope s(ctx, "HP");
-            ctx.Fail("a monster needs HP above 0");
+            ctx.Warn("a monster with HP 0 dies at once");
         }
-        Positive(ctx, "monsterAttackRange", monsterAttackRange);
+        if (!(monsterAttackRange > 0.0f)) {
+            FieldScope s(ctx, "monsterAttackRange");
+            ctx.Warn("an attack range of " + std::to_string(monsterAttackRange) + " never reaches the player");
+        }
     }
 }

@@ -31,6 +31,6 @@ void GameResourcesConfig::Validate(engine::FieldContext& ctx) {
     if (!(a.HP.maximumValue > 0.0f && a.HP.currentValue > 0.0f)) {
         FieldScope p(ctx, "playerDefaultAttribute");
         FieldScope s(ctx, "HP");
-        ctx.Fail("the player needs HP above 0");
+        ctx.Warn("a player with HP 0 dies at once");
     }
 }

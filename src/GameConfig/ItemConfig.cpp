@@ -56,7 +56,7 @@ void ItemConfig::Validate(engine::FieldContext& ctx) {
     Config::Validate(ctx);
     if (itemName.empty()) {
         FieldScope s(ctx, "itemName");
-        ctx.Fail("an item needs a name");
+        ctx.Warn("an item without a name shows an empty label");
     }
     AssetKey(ctx, "itemIcon", itemIcon);
     int quality = static_cast<int>(itemQuality);
@@ -74,12 +74,12 @@ void ItemConfig::Validate(engine::FieldContext& ctx) {
         FieldScope s(ctx, "equipItemType");
         ctx.Fail("unknown equipment kind " + std::to_string(equip));
     }
-    Positive(ctx, "attackRange", attackRange);
+    Positive(ctx, "attackRange", attackRange, Level::Warning);
     if (itemType == GameEnum::ItemType::图纸) {
         // A blueprint is a recipe: without ingredients or a result the crafting screen has nothing to make.
         if (requiredItems.empty()) {
             FieldScope s(ctx, "requiredItems");
-            ctx.Fail("a blueprint needs at least one ingredient");
+            ctx.Warn("a blueprint without ingredients is free to make");
         }
         for (size_t i = 0; i < requiredItems.size(); ++i) {
             FieldScope list(ctx, "requiredItems");
@@ -88,7 +88,7 @@ void ItemConfig::Validate(engine::FieldContext& ctx) {
                 FieldScope s(ctx, "itemConfig");
                 ctx.Fail("no item");
             }
-            AtLeast(ctx, "number", requiredItems[i].number, 1);
+            AtLeast(ctx, "number", requiredItems[i].number, 1, Level::Warning);
         }
         FieldScope p(ctx, "productionItems");
         if (!productionItems.itemConfig) {
@@ -100,6 +100,6 @@ void ItemConfig::Validate(engine::FieldContext& ctx) {
     if (exchangeInfo.needRuneCoin < 0) {
         FieldScope e(ctx, "exchangeInfo");
         FieldScope s(ctx, "needRuneCoin");
-        ctx.Fail("a price cannot be negative");
+        ctx.Warn("a negative price pays the buyer");
     }
 }

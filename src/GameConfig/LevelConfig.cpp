@@ -107,16 +107,16 @@ void LevelConfig::Validate(engine::FieldContext& ctx) {
             const std::string ring = GameEnum::NameOf(areaType.area);
             if (areaType.areaRange != values->areaRange) {
                 FieldScope s(ctx, "areaRange");
-                ctx.Fail("the ring " + ring + " spans [" + std::to_string(values->areaRange.x) + ", " +
+                ctx.Warn("the ring " + ring + " spans [" + std::to_string(values->areaRange.x) + ", " +
                          std::to_string(values->areaRange.y) + "]");
             }
             if (areaType.requiredMoli != values->requiredMoli) {
                 FieldScope s(ctx, "requiredMoli");
-                ctx.Fail("the ring " + ring + " costs " + std::to_string(values->requiredMoli) + " Moli");
+                ctx.Warn("the ring " + ring + " costs " + std::to_string(values->requiredMoli) + " Moli");
             }
             if (areaType.areaDescription != values->areaDescription) {
                 FieldScope s(ctx, "areaDescription");
-                ctx.Fail("the ring " + ring + " is described as \"" + values->areaDescription + "\"");
+                ctx.Warn("the ring " + ring + " is described as \"" + values->areaDescription + "\"");
             }
         }
         if (!areaType.biomeConfig) {

@@ -64,6 +64,6 @@ public:
     void SetGameAreaType();
 
     void Reflect(engine::Fields& f) override;
-    // Checks the ring values are baked in as the editor hook writes them, and every cell has an item.
+    // Warns when the ring values differ from what the editor hook writes; every cell must have an item.
     void Validate(engine::FieldContext& ctx) override;
 };

@@ -37,6 +37,11 @@ public:
         f("localConfigs", localConfigs);
     }
 
+    // A group that lists itself is an error; levels whose prerequisites wait on each other are a warning
+    // naming them (they can never open).
+    void Validate(engine::FieldContext& ctx) override;
+    void OnReleased() override { localConfigGroup.Clear(); }
+
     // Registers every listed asset in list order; stops with an error at an empty entry, an empty key or a
     // duplicate key (the entries before it stay registered).
     void InitGroup();

@@ -33,9 +33,9 @@ void SkillConfig::Validate(engine::FieldContext& ctx) {
         ctx.Fail("unknown skill type " + std::to_string(type));
     }
     config_checks::AssetKey(ctx, "hitAudioClip", hitAudioClip);
-    config_checks::AtLeast(ctx, "multiNumber", multiNumber, 1);
+    config_checks::AtLeast(ctx, "multiNumber", multiNumber, 1, config_checks::Level::Warning);
     if (mpCost < 0.0f) {
         config_checks::FieldScope s(ctx, "mpCost");
-        ctx.Fail("a Moli cost cannot be negative");
+        ctx.Warn("a negative Moli cost gives Moli back");
     }
 }

@@ -183,6 +183,16 @@ protected:
         if (asset && ctx.Ok()) return "";
         return ctx.ErrorText();
     }
+    // Values that are only unusual load, with warnings naming the file and the field; "" when none.
+    template <class T>
+    std::string WarningOf(const std::string& key, const std::string& json) {
+        engine::LogCapture log;
+        std::string error = ErrorOf<T>(key, json);
+        EXPECT_EQ(error, "") << key;
+        std::string out;
+        for (const auto& w : log.Texts(engine::LogLevel::Warning)) out += w + "\n";
+        return out;
+    }
 
     TempDir dir_;
     engine::Assets assets_;
@@ -202,14 +212,9 @@ TEST_F(BadAssetTest, ErrorsNameFileAndField) {
                                   R"(, "itemName": "x", "actionModuleConfig": "Modules/None"}})", "actionModuleConfig"},
         {"reference of another kind", R"({"type": "ItemConfig", "fields": {)" + id +
                                           R"(, "itemName": "x", "subSkillsConfig": "Items/Wood"}})", "subSkillsConfig"},
-        {"blueprint without recipe", R"({"type": "ItemConfig", "fields": {)" + id +
-                                         R"(, "itemName": "图纸", "itemType": 2}})", "requiredItems"},
         {"blueprint without product", R"({"type": "ItemConfig", "fields": {)" + id +
             R"(, "itemName": "图纸", "itemType": 2, "requiredItems": [{"itemConfig": "Items/Wood", "number": 1}]}})",
          "productionItems.itemConfig"},
-        {"zero ingredient count", R"({"type": "ItemConfig", "fields": {)" + id +
-            R"(, "itemName": "图纸", "itemType": 2, "requiredItems": [{"itemConfig": "Items/Wood", "number": 0}],
-              "productionItems": {"itemConfig": "Items/Wood"}}})", "requiredItems[0].number"},
         {"unknown quality", R"({"type": "ItemConfig", "fields": {)" + id + R"(, "itemName": "x", "itemQuality": 6}})",
          "itemQuality"},
         {"path out of the assets", R"({"type": "ItemConfig", "fields": {)" + id +
@@ -227,6 +232,26 @@ TEST_F(BadAssetTest, ErrorsNameFileAndField) {
         EXPECT_NE(error.find("Items/Bad.json"), std::string::npos) << c.what << ": " << error;
         EXPECT_NE(error.find(c.field), std::string::npos) << c.what << ": " << error;
     }
+    // What a designer may author loads, with a warning.
+    const struct {
+        const char* what;
+        std::string json;
+        const char* field;
+    } unusual[] = {
+        {"blueprint without ingredients", R"({"type": "ItemConfig", "fields": {)" + id +
+            R"(, "itemName": "图纸", "itemType": 2, "productionItems": {"itemConfig": "Items/Wood"}}})", "requiredItems"},
+        {"zero ingredient count", R"({"type": "ItemConfig", "fields": {)" + id +
+            R"(, "itemName": "图纸", "itemType": 2, "requiredItems": [{"itemConfig": "Items/Wood", "number": 0}],
+              "productionItems": {"itemConfig": "Items/Wood"}}})", "requiredItems[0].number"},
+        {"negative price", R"({"type": "ItemConfig", "fields": {)" + id +
+            R"(, "itemName": "x", "exchangeInfo": {"needRuneCoin": -1}}})", "exchangeInfo.needRuneCoin"},
+        {"no name", R"({"type": "ItemConfig", "fields": {)" + id + "}}", "itemName"},
+    };
+    for (const auto& c : unusual) {
+        std::string warning = WarningOf<ItemConfig>("Items/Bad", c.json);
+        EXPECT_NE(warning.find("Items/Bad.json"), std::string::npos) << c.what << ": " << warning;
+        EXPECT_NE(warning.find(c.field), std::string::npos) << c.what << ": " << warning;
+    }
 }
 
 TEST_F(BadAssetTest, LevelsMustCarryTheirRingValues) {
@@ -236,6 +261,7 @@ TEST_F(BadAssetTest, LevelsMustCarryTheirRingValues) {
     };
     EXPECT_EQ(ErrorOf<LevelConfig>("Levels/L", level(R"("area": 3, "areaRange": [600, 1200], "requiredMoli": 80,
         "areaDescription": "三级区域")")), "");
+    // Ring values other than the editor table's are the designer's to choose: a warning, not a refusal.
     const struct {
         std::string area;
         const char* field;
@@ -243,13 +269,15 @@ TEST_F(BadAssetTest, LevelsMustCarryTheirRingValues) {
         {R"("area": 3, "areaRange": [600, 1000], "requiredMoli": 80, "areaDescription": "三级区域")", "areaType.areaRange"},
         {R"("area": 3, "areaRange": [600, 1200], "requiredMoli": 40, "areaDescription": "三级区域")", "areaType.requiredMoli"},
         {R"("area": 3, "areaRange": [600, 1200], "requiredMoli": 80, "areaDescription": "二级区域")", "areaType.areaDescription"},
-        {R"("area": 7, "areaRange": [600, 1200], "requiredMoli": 80, "areaDescription": "三级区域")", "areaType.area"},
     };
     for (const auto& c : cases) {
-        std::string error = ErrorOf<LevelConfig>("Levels/L", level(c.area));
-        EXPECT_NE(error.find("Levels/L.json"), std::string::npos) << error;
-        EXPECT_NE(error.find(c.field), std::string::npos) << error;
+        std::string warning = WarningOf<LevelConfig>("Levels/L", level(c.area));
+        EXPECT_NE(warning.find("Levels/L.json"), std::string::npos) << warning;
+        EXPECT_NE(warning.find(c.field), std::string::npos) << warning;
     }
+    std::string unknownArea = ErrorOf<LevelConfig>(
+        "Levels/L", level(R"("area": 7, "areaRange": [600, 1200], "requiredMoli": 80, "areaDescription": "三级区域")"));
+    EXPECT_NE(unknownArea.find("areaType.area"), std::string::npos) << unknownArea;
     std::string noBiome = ErrorOf<LevelConfig>("Levels/L", R"({"type": "LevelConfig", "fields": {
         "configUUID": "00000000-0000-0000-0000-000000000002",
         "areaType": {"area": 0, "areaRange": [0, 150], "requiredMoli": 10, "areaDescription": "零级区域"}}})");
@@ -296,9 +324,10 @@ TEST_F(BadAssetTest, OtherKindsCheckTheirNumbers) {
     EXPECT_NE(ErrorOf<GameRuntimeConfig>("Runtime", R"({"type": "GameRuntimeConfig", "fields": {)" + id +
                                                       R"(, "bigRemovePercentage": 1.5}})").find("bigRemovePercentage"),
               std::string::npos);
-    EXPECT_NE(ErrorOf<EntityConfig>("Entities/M", R"({"type": "EntityConfig", "fields": {)" + id +
-                                                    R"(, "entityType": 5}})").find("monstersGameAttribute.HP"),
-              std::string::npos);
+    const std::string monster = WarningOf<EntityConfig>(
+        "Entities/M", R"({"type": "EntityConfig", "fields": {)" + id + R"(, "entityType": 5, "monsterAttackRange": 0}})");
+    EXPECT_NE(monster.find("monstersGameAttribute.HP"), std::string::npos) << monster;
+    EXPECT_NE(monster.find("monsterAttackRange"), std::string::npos) << monster;
     EXPECT_NE(ErrorOf<EntityConfig>("Entities/M", R"({"type": "EntityConfig", "fields": {)" + id +
                                                     R"(, "entityType": 6}})").find("entityType"),
               std::string::npos);
@@ -310,10 +339,10 @@ TEST_F(BadAssetTest, OtherKindsCheckTheirNumbers) {
         R"(, "biomeMonsterConfigs": [{"resTemplate": "Entities/None", "worldArea": 0, "weight": 1}]}})")
                   .find("biomeMonsterConfigs[0].resTemplate"),
               std::string::npos);
-    EXPECT_NE(ErrorOf<GameResourcesConfig>("Resources", R"({"type": "GameResourcesConfig", "fields": {)" + id + "}}")
+    EXPECT_NE(WarningOf<GameResourcesConfig>("Resources", R"({"type": "GameResourcesConfig", "fields": {)" + id + "}}")
                   .find("playerDefaultAttribute.HP"),
               std::string::npos);
-    EXPECT_NE(ErrorOf<SkillConfig>("Skill", R"({"type": "SkillConfig", "fields": {)" + id + R"(, "multiNumber": 0}})")
+    EXPECT_NE(WarningOf<SkillConfig>("Skill", R"({"type": "SkillConfig", "fields": {)" + id + R"(, "multiNumber": 0}})")
                   .find("multiNumber"),
               std::string::npos);
 }
