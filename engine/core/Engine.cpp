@@ -162,7 +162,12 @@ SceneObject* Engine::Instantiate(const Template& tmpl, SceneObject* parent) {
 }
 
 SceneObject* Engine::Instantiate(const SceneObject& original, SceneObject* parent) {
-    Json spec = TemplateBuilder::Describe(original);
+    Json spec;
+    std::string error;
+    if (!TemplateBuilder::Describe(original, spec, error)) {
+        Log::Error(error);
+        return nullptr;
+    }
     TemplateBuilder builder(*this);
     SceneObject* o = builder.Build(spec, parent, "(copy of " + original.Name() + ")");
     builder.Finish();

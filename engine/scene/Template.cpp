@@ -75,7 +75,7 @@ void TemplateBuilder::ApplyCommon(const Json& spec, SceneObject* o, FieldContext
 }
 
 SceneObject* TemplateBuilder::BuildNode(const Json& spec, SceneObject* parent, FieldContext& ctx, int depth) {
-    if (depth > 64) {
+    if (depth > kMaxDepth) {
         ctx.Fail("templates nest too deep (a template includes itself?)");
         return nullptr;
     }
@@ -221,7 +221,11 @@ std::string IndexPath(const SceneObject* root, const SceneObject* target) {
     return "#" + std::to_string(target->SlotIndex()) + ":" + std::to_string(target->Generation());
 }
 
-Json DescribeNode(const SceneObject& o, FieldContext& ctx) {
+Json DescribeNode(const SceneObject& o, FieldContext& ctx, int depth, bool& tooDeep) {
+    if (depth > TemplateBuilder::kMaxDepth) {
+        tooDeep = true;
+        return Json::object();
+    }
     Json spec = Json::object();
     spec["name"] = o.Name();
     spec["tag"] = o.Tag();
@@ -244,7 +248,7 @@ Json DescribeNode(const SceneObject& o, FieldContext& ctx) {
     spec["components"] = std::move(comps);
     Json children = Json::array();
     for (const SceneObject* child : o.Children())
-        if (child->IsAlive()) children.push_back(DescribeNode(*child, ctx));
+        if (child->IsAlive() && !tooDeep) children.push_back(DescribeNode(*child, ctx, depth + 1, tooDeep));
     spec["children"] = std::move(children);
     return spec;
 }
@@ -252,9 +256,21 @@ Json DescribeNode(const SceneObject& o, FieldContext& ctx) {
 }  // namespace
 
 Json TemplateBuilder::Describe(const SceneObject& root) {
+    Json out;
+    std::string error;
+    Describe(root, out, error);
+    return out;
+}
+
+bool TemplateBuilder::Describe(const SceneObject& root, Json& out, std::string& error) {
     FieldContext ctx;
+    ctx.file = "(copy of " + root.Name() + ")";
     ctx.describeObject = [&root](const SceneObject* target) { return IndexPath(&root, target); };
-    return DescribeNode(root, ctx);
+    bool tooDeep = false;
+    out = DescribeNode(root, ctx, 0, tooDeep);
+    if (!tooDeep) return true;
+    error = ctx.file + ": nests deeper than " + std::to_string(kMaxDepth) + " levels; not copied";
+    return false;
 }
 
 }  // namespace engine

@@ -38,7 +38,12 @@ public:
     // Runs OnCreate of everything built so far; returns false when any error was reported.
     bool Finish();
 
+    // Trees nest at most this deep (a template including itself, or a runaway chain of children).
+    static constexpr int kMaxDepth = 64;
+
     static Json Describe(const SceneObject& root);
+    // Same, but refuses (false with a message) a tree deeper than kMaxDepth instead of describing it.
+    static bool Describe(const SceneObject& root, Json& out, std::string& error);
 
 private:
     SceneObject* BuildNode(const Json& spec, SceneObject* parent, FieldContext& ctx, int depth);

@@ -17,10 +17,10 @@ public:
         std::filesystem::remove_all(path_, ec);
     }
     const std::filesystem::path& Path() const { return path_; }
-    void Write(const std::string& relative, const std::string& text) const {
-        auto p = path_ / relative;
+    void Write(const std::string& relative, const std::string& text) const { WriteTo(path_ / relative, text); }
+    static void WriteTo(const std::filesystem::path& p, const std::string& text) {
         std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
     }
 
 private:
