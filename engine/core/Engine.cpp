@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 
@@ -33,6 +34,7 @@ Engine::Engine(std::unique_ptr<Backend> backend, std::filesystem::path assetRoot
         backend_->Init(BackendConfig{});
     }
     scenes_ = std::make_unique<SceneManager>(*this);
+    physics_ = std::make_unique<PhysicsSystem>([this] { return scenes_->ActiveSceneId(); });
     assets_.SetRunLater([this](std::function<void()> f) { NextFrame(std::move(f)); });
     for (auto& reset : NewEngineResets()) reset();
 }
@@ -282,6 +284,7 @@ void Engine::RunPendingStarts() {
 
 void Engine::PhysicsStep() {
     time_.inPhysicsStep = true;
+    physics_->Step(time_.fixedStep);
     ForEachActive([](Component* c) { c->OnPhysicsStep(); });
     RunDueContinuations(true);
     time_.inPhysicsStep = false;

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class PhysicsSystem;
 class SceneManager;
 class Template;
 
@@ -91,6 +92,7 @@ public:
     Backend& GetBackend() { return *backend_; }
     Assets& GetAssets() { return assets_; }
     SceneManager& Scenes() { return *scenes_; }
+    PhysicsSystem& PhysicsWorlds() { return *physics_; }
     glm::ivec2 ScreenSize() const { return backend_->ScreenSize(); }
     glm::vec4 clearColor{0.08f, 0.09f, 0.12f, 1.0f};
 
@@ -135,6 +137,7 @@ private:
     std::unique_ptr<Backend> backend_;
     Assets assets_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<PhysicsSystem> physics_;  // outlives every object: colliders leave it when freed
     FrameTime time_;
     InputState input_;
     double physicsAccumulator_ = 0;

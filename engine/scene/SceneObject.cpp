@@ -121,6 +121,23 @@ void SceneObject::SetRotation(const glm::quat& world) {
     localRotation = parent_ ? glm::inverse(parent_->Rotation()) * world : world;
 }
 
+uint64_t SceneObject::PlacementVersion(uint64_t pass) const {
+    static uint64_t next = 1;
+    if (seen_.pass == pass && seen_.version != 0) return seen_.version;
+    const uint64_t parentVersion = parent_ ? parent_->PlacementVersion(pass) : 0;
+    if (seen_.version == 0 || seen_.parent != parent_ || seen_.parentVersion != parentVersion ||
+        seen_.position != localPosition || seen_.rotation != localRotation || seen_.scale != localScale) {
+        seen_.position = localPosition;
+        seen_.rotation = localRotation;
+        seen_.scale = localScale;
+        seen_.parent = parent_;
+        seen_.parentVersion = parentVersion;
+        seen_.version = next++;
+    }
+    seen_.pass = pass;
+    return seen_.version;
+}
+
 glm::vec3 SceneObject::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale : localScale; }
 
 Component* SceneObject::AddDeferred(std::unique_ptr<Component> c) {

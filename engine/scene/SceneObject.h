@@ -61,6 +61,9 @@ public:
     glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+    // A number that changes when the world placement may have changed (own or a parent's local
+    // placement, or the parent itself). Computed once per `pass`, so many colliders can ask cheaply.
+    uint64_t PlacementVersion(uint64_t pass) const;
 
     // Components.
     template <class T, class... Args>
@@ -131,6 +134,17 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+
+    struct SeenPlacement {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{0.0f};
+        const SceneObject* parent = nullptr;
+        uint64_t parentVersion = 0;
+        uint64_t version = 0;
+        uint64_t pass = 0;
+    };
+    mutable SeenPlacement seen_;
 };
 
 }  // namespace engine

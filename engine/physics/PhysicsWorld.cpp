@@ -1,0 +1,61 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+namespace engine {
+namespace {
+
+// The simulation only needs pairs with a dynamic body that responds to contact; static-static,
+// kinematic and trigger pairs are ours to test (events), so the solver never sees them.
+struct SimulationPairs : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
+        return !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
+    }
+};
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(btCollisionConfiguration& configuration)
+    : dispatcher_(std::make_unique<btCollisionDispatcher>(&configuration)),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      filter_(std::make_unique<SimulationPairs>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                        &configuration)) {
+    world_->setGravity(btVector3(0, -9.81f, 0));
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    // Static colliders are many and still: only moved ones get a new box.
+    world_->setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Add(btCollisionObject* object, bool rigidBody, bool dynamic) {
+    if (rigidBody)
+        world_->addRigidBody(static_cast<btRigidBody*>(object));
+    else
+        world_->addCollisionObject(object);
+    ++objects_;
+    if (dynamic) ++dynamic_;
+}
+
+void PhysicsWorld::Remove(btCollisionObject* object, bool rigidBody, bool dynamic) {
+    if (rigidBody)
+        world_->removeRigidBody(static_cast<btRigidBody*>(object));
+    else
+        world_->removeCollisionObject(object);
+    --objects_;
+    if (dynamic) --dynamic_;
+}
+
+void PhysicsWorld::Moved(btCollisionObject* object) { world_->updateSingleAabb(object); }
+
+void PhysicsWorld::Simulate(float seconds) {
+    if (dynamic_ <= 0) return;
+    world_->stepSimulation(seconds, 0, seconds);
+}
+
+}  // namespace engine

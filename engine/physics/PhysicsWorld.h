@@ -1,0 +1,43 @@
+#pragma once
+// One physics world: the colliders of one scene (or of the objects kept across loads). The world
+// simulates only dynamic bodies; queries and events go through its broad phase.
+#include <memory>
+
+class btBroadphaseInterface;
+class btCollisionConfiguration;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btOverlapFilterCallback;
+
+namespace engine {
+
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(btCollisionConfiguration& configuration);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    btDiscreteDynamicsWorld& World() { return *world_; }
+    btBroadphaseInterface& Broadphase() { return *broadphase_; }
+
+    void Add(btCollisionObject* object, bool rigidBody, bool dynamic);
+    void Remove(btCollisionObject* object, bool rigidBody, bool dynamic);
+    void Moved(btCollisionObject* object);  // its transform changed: refresh its broad-phase box
+    int ObjectCount() const { return objects_; }
+    // Advances dynamic bodies by one step; nothing to do without any.
+    void Simulate(float seconds);
+
+private:
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btConstraintSolver> solver_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    int objects_ = 0;
+    int dynamic_ = 0;
+};
+
+}  // namespace engine
