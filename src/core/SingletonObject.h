@@ -64,6 +64,7 @@ private:
     }
 
     static inline engine::Handle<T> _instance;
-    static inline std::mutex _lock;
+    // Re-entrant: a manager whose creation asks for its own instance gets the one being made.
+    static inline std::recursive_mutex _lock;
     static inline bool applicationIsQuitting = false;
 };

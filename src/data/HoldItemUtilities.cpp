@@ -105,7 +105,8 @@ void HoldItemUtilities::ReduceHoldItem(HoldItemGroup& holdItems, const std::stri
 }
 
 bool HoldItemUtilities::RemoveHoldItemByNumber(HoldItemGroup& holdItems, const std::string& itemConfigID, int number) {
-    if (number <= 0) {
+    // Nothing to take is done at once (true, unchanged); a negative count would add items, so it is refused.
+    if (number < 0) {
         Log::WarningF("物品数量无效：{0}", number);
         return false;
     }

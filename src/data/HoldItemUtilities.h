@@ -36,7 +36,8 @@ public:
     static void RemoveHoldItem(HoldItemGroup& holdItems, const std::string& itemID);
     // The stack loses `number` items, never below 0; at 0 it is removed. A count of 0 or less is refused.
     static void ReduceHoldItem(HoldItemGroup& holdItems, const std::string& itemID, int number);
-    // Takes `number` items of one kind across its stacks; false (group unchanged) when too few.
+    // Takes `number` items of one kind across its stacks; false (group unchanged) when too few or negative;
+    // 0 answers true and changes nothing.
     static bool RemoveHoldItemByNumber(HoldItemGroup& holdItems, const std::string& itemConfigID, int number);
     static int GetAllHoldItemNumber(const HoldItemGroup& holdItems, const std::string& itemConfigID);
     static HoldItem* GetHoldItem(HoldItemGroup& holdItems, const std::string& itemID);

@@ -24,9 +24,9 @@ uint32_t ReadBigEndian(const uint8_t* p) {
 }
 
 // "host", "host:port"; the port setting for entries without one.
-bool SplitServer(const std::string& entry, std::string& host, uint16_t& port, std::string& error) {
+bool SplitServer(const std::string& entry, int defaultPort, std::string& host, uint16_t& port, std::string& error) {
     host = entry;
-    int p = TimeUtility::ntpPort;
+    int p = defaultPort;
     auto colon = entry.rfind(':');
     if (colon != std::string::npos && entry.find(':') == colon) {
         host = entry.substr(0, colon);
@@ -121,13 +121,18 @@ DateTime TimeUtility::ReadReply(const uint8_t* data, size_t size, std::string& e
 }
 
 DateTime TimeUtility::GetNetworkTime(const std::string& ntpServer, int timeoutMilliseconds) {
+    return GetNetworkTime(ntpServer, timeoutMilliseconds, ntpPort);
+}
+
+DateTime TimeUtility::GetNetworkTime(const std::string& ntpServer, int timeoutMilliseconds, int defaultPort) {
     std::string host, error;
     uint16_t port = 0;
     auto fail = [&](const std::string& message) {
-        engine::Log::Error("获取网络时间失败: " + ntpServer + ": " + message);
+        engine::Log::Error("获取网络时间失败: " + message);
+        engine::Log::Info("时间服务器：" + ntpServer);
         return DateTime::MinValue();
     };
-    if (!SplitServer(ntpServer, host, port, error)) return fail(error);
+    if (!SplitServer(ntpServer, defaultPort, host, port, error)) return fail(error);
 
     engine::HostLookup lookup = engine::LookupHost(host, port);
     if (!lookup.error.empty()) return fail(lookup.error);
@@ -152,8 +157,9 @@ DateTime TimeUtility::GetNetworkTime(const std::string& ntpServer, int timeoutMi
 
 DateTime TimeUtility::GetNetworkTimePool(int timeoutMilliseconds) {
     const std::vector<std::string> servers = ntpServerAddresses;
+    const int port = ntpPort;
     for (const auto& server : servers) {
-        DateTime time = GetNetworkTime(server, timeoutMilliseconds);
+        DateTime time = GetNetworkTime(server, timeoutMilliseconds, port);
         if (!time.IsMin()) {
             engine::Log::Info("获取网络时间：" + time.ToLocalText());
             return time;
@@ -165,8 +171,10 @@ DateTime TimeUtility::GetNetworkTimePool(int timeoutMilliseconds) {
 }
 
 std::future<DateTime> TimeUtility::GetNetworkTimeAsyncPool(std::function<void(DateTime)> Complete) {
+    // Workers get the settings by value: the main thread may change them while a slow server answers.
     const std::vector<std::string> servers = ntpServerAddresses;
-    return std::async(std::launch::async, [servers, Complete] {
+    const int port = ntpPort;
+    return std::async(std::launch::async, [servers, port, Complete] {
         struct Shared {
             std::mutex mutex;
             std::condition_variable changed;
@@ -177,8 +185,8 @@ std::future<DateTime> TimeUtility::GetNetworkTimeAsyncPool(std::function<void(Da
         shared->pending = servers.size();
         for (const auto& server : servers) {
             // Detached: a slow server's lookup may outlive the pool; it only touches the shared block.
-            std::thread([shared, server] {
-                DateTime t = GetNetworkTime(server, 2000);
+            std::thread([shared, server, port] {
+                DateTime t = GetNetworkTime(server, 2000, port);
                 std::lock_guard lock(shared->mutex);
                 if (!t.IsMin() && shared->answer.IsMin()) shared->answer = t;
                 --shared->pending;

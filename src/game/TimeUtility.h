@@ -27,6 +27,8 @@ public:
 
     // One query: the server's transmit time, or the minimum date on any failure (logged).
     static engine::DateTime GetNetworkTime(const std::string& ntpServer, int timeoutMilliseconds);
+    // Same, with the port for entries without one given (worker threads never read the settings).
+    static engine::DateTime GetNetworkTime(const std::string& ntpServer, int timeoutMilliseconds, int defaultPort);
 
     // The 48-byte client request: version 3, client mode.
     static std::vector<uint8_t> BuildRequest();

@@ -8,6 +8,11 @@ namespace {
 
 class Bare : public SingletonObject<Bare> {};
 class Placed : public SingletonObject<Placed> {};
+class AsksForItself : public SingletonObject<AsksForItself> {
+public:
+    AsksForItself* seen = nullptr;
+    void OnCreate() override { seen = Instance(); }  // must not hang on its own lock
+};
 class OwnEnd : public SingletonObject<OwnEnd> {
 public:
     void OnDestroyed() override {}  // replaces the base hook, so OwnEnd is never refused
@@ -79,6 +84,14 @@ TEST_F(EngineTest, OwnEndOfLifeHookIsNeverRefused) {
     OwnEnd* b = OwnEnd::Instance();
     ASSERT_NE(b, nullptr);
     EXPECT_NE(Handle<OwnEnd>(b), Handle<OwnEnd>());
+}
+
+TEST_F(EngineTest, CreationThatAsksForItsOwnInstanceGetsIt) {
+    AsksForItself* a = AsksForItself::Instance();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->seen, a);
+    EXPECT_EQ(E().FindAll<AsksForItself>().size(), 1u);
+    EXPECT_EQ(AsksForItself::Instance(), a);
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST_F(InventoryTest, ReduceAndRemoveByNumber) {
         int remove;
         bool ok;
         std::vector<int> left;
-    } cases[] = {{40, true, {40}}, {81, false, {30, 50}}, {80, true, {}}, {30, true, {50}}, {0, false, {30, 50}},
+    } cases[] = {{40, true, {40}}, {81, false, {30, 50}}, {80, true, {}}, {30, true, {50}}, {0, true, {30, 50}},
                  {-5, false, {30, 50}}};
     for (const auto& c : cases) {
         HoldItemGroup s;

@@ -140,7 +140,9 @@ TEST_F(NetworkTimeTest, SilenceAndStrangersTimeOut) {
     for (const char* bad : {"127.0.0.1:99999", "127.0.0.1:", "127.0.0.1:12a", ":123", "::1"})
         EXPECT_TRUE(TimeUtility::GetNetworkTime(bad, 100).IsMin()) << bad;
     EXPECT_EQ(log_.Texts(engine::LogLevel::Error).size(), 7u);
-    EXPECT_TRUE(log_.Contains("获取网络时间失败: ::1: first address [::1]:123 is not IPv4"));
+    // The failure line is the message alone; the server has a line of its own.
+    EXPECT_TRUE(log_.Contains("获取网络时间失败: first address [::1]:123 is not IPv4"));
+    EXPECT_TRUE(log_.Contains("时间服务器：::1"));
 }
 
 TEST_F(NetworkTimeTest, WalkStopsAtTheFirstGoodServer) {
@@ -183,6 +185,7 @@ TEST_F(NetworkTimeTest, AsyncPoolTakesTheFirstAnswer) {
     TimeUtility::ntpServerAddresses = {silent.Address(), good.Address()};
     std::atomic<int64_t> completed{0};
     auto result = TimeUtility::GetNetworkTimeAsyncPool([&](DateTime t) { completed = t.Ticks(); });
+    TimeUtility::ntpPort = 9;  // the main thread may change the settings while the workers ask (TSan)
     EXPECT_EQ(result.get(), kExpected);
     EXPECT_EQ(completed.load(), kExpected.Ticks());
     TimeUtility::ntpServerAddresses = {};
@@ -264,7 +267,8 @@ TEST(NtpTimeTool, AnswersFromLocalServerAndFallsBack) {
     FakeTimeServer good([](const uint8_t*, size_t) { return Reply(); });
     FakeTimeServer silent([](const uint8_t*, size_t) { return std::vector<uint8_t>{}; });
     std::string out = RunTool("--timeout 200 " + silent.Address() + " " + good.Address());
-    EXPECT_NE(out.find("获取网络时间失败: " + silent.Address()), std::string::npos) << out;
+    EXPECT_NE(out.find("获取网络时间失败: "), std::string::npos) << out;
+    EXPECT_NE(out.find("时间服务器：" + silent.Address()), std::string::npos) << out;
     EXPECT_NE(out.find("获取网络时间："), std::string::npos) << out;
     EXPECT_NE(out.find("stamp 2024-05-01T12:00:00.5000000Z"), std::string::npos) << out;
     std::string fallback = RunTool("--timeout 100 " + silent.Address());
