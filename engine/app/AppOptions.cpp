@@ -15,7 +15,7 @@ const AppOptions& AppOptions::Current() { return CurrentOptions(); }
 void AppOptions::SetCurrent(const AppOptions& options) { CurrentOptions() = options; }
 
 std::string AppOptions::Usage() {
-    return "options: [--headless] [--frames N] [--screenshot PATH] [--log PATH] [--save-root DIR]";
+    return "options: [--headless] [--frames N] [--screenshot PATH] [--log PATH] [--save-root DIR] [--scene NAME]";
 }
 
 bool AppOptions::Parse(int argc, char** argv, std::string& error) {
@@ -47,6 +47,8 @@ bool AppOptions::Parse(int argc, char** argv, std::string& error) {
             if (!value(logFile)) return false;
         } else if (arg == "--save-root") {
             if (!value(saveRoot)) return false;
+        } else if (arg == "--scene") {
+            if (!value(scene)) return false;
         } else if (arg == "--help" || arg == "-h") {
             help = true;
         } else {

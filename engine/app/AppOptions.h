@@ -5,6 +5,7 @@
 //   --screenshot PATH   write a PNG of the last frame
 //   --log PATH          copy the log to a file
 //   --save-root DIR     the save store's root folder
+//   --scene NAME        after the bootstrap scene, load assets/Scenes/NAME.json (development scenes)
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ struct AppOptions {
     std::string screenshot;
     std::string logFile;
     std::string saveRoot;
+    std::string scene;
     bool help = false;
 
     // Parses argv; false with a message in `error` on an unknown or incomplete option.

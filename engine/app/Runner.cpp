@@ -60,11 +60,24 @@ int RunApplication(int argc, char** argv, const RunnerConfig& config) {
     int exitCode = 0;
     {
         Engine engine(std::move(backend));
+        // Start-up errors (a damaged configuration, a scene that fails) make a headless run fail, so
+        // scripts and CI notice them; a windowed run shows what it can.
+        auto startup = std::make_unique<LogCapture>();
         if (!engine.Scenes().LoadNow(config.bootstrapScene)) {
             Log::Error("The first scene could not be loaded; nothing to run.");
             exitCode = 1;
+        } else if (engine.RunFirstSceneHooks(), !options.scene.empty() && !engine.Scenes().LoadNow(options.scene)) {
+            Log::Error("The scene '" + options.scene + "' could not be loaded.");
+            exitCode = 1;
         } else {
-            engine.RunFirstSceneHooks();
+            auto endStartup = [&] {
+                if (!startup) return;
+                if (engine.GetBackend().IsHeadless() && !startup->Texts(LogLevel::Error).empty()) {
+                    std::fprintf(stderr, "Start-up logged errors (see above); the run will exit with 1.\n");
+                    exitCode = 1;
+                }
+                startup.reset();
+            };
             using Clock = std::chrono::steady_clock;
             auto last = Clock::now();
             const bool headless = engine.GetBackend().IsHeadless();
@@ -76,6 +89,7 @@ int RunApplication(int argc, char** argv, const RunnerConfig& config) {
                 // Headless runs step simulated time, so a run of N frames means the same on any machine.
                 if (headless) dt = 1.0f / 60.0f;
                 engine.Frame(dt);
+                if (frame == 0) endStartup();
                 if (engine.QuitRequested()) break;
                 int fps = engine.Time().targetFrameRate;
                 if (!headless && fps > 0) {
@@ -83,6 +97,7 @@ int RunApplication(int argc, char** argv, const RunnerConfig& config) {
                     std::this_thread::sleep_until(frameEnd);
                 }
             }
+            endStartup();
             if (!options.screenshot.empty()) {
                 if (engine.GetBackend().SaveScreenshot(options.screenshot))
                     Log::Info("Screenshot written: " + options.screenshot);
