@@ -28,10 +28,18 @@ void Fill(ArchiveData& a) {
     stacks(a._ArchivePlayerData._InventorySlots, 7);
 }
 
+// Sanitizer builds run each save several times slower: fewer rounds keep them within seconds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kRounds = 60;
+#else
+constexpr int kRounds = 300;
+#endif
+
 // A child process saves three archives over and over and is killed at a random moment; every time, all
 // three must still load whole, each at one of its saved versions.
 TEST_F(EngineTest, KilledMidSaveLeavesEveryArchiveWhole) {
-    TempDir root;
+    // In memory where the system allows: a kill tests the write-and-rename order, not the disk's speed.
+    TempDir root = TempDir::InMemory();
     TimeUtility::ntpServerAddresses.clear();
     GameLocalDataManager* manager = GameLocalDataManager::Instance();
     manager->UseStoreRoot(root.Path());
@@ -46,10 +54,10 @@ TEST_F(EngineTest, KilledMidSaveLeavesEveryArchiveWhole) {
     }
 
     std::mt19937 rng(20240501);
-    std::uniform_int_distribution<int> delayUs(0, 25000);
+    std::uniform_int_distribution<int> delayUs(0, 8000);
     int lastSeen = 0;
     int midWrite = 0;  // rounds whose kill landed while a temporary file was being written
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         pid_t child = fork();
