@@ -5,7 +5,9 @@
 
 #include "engine/core/Log.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -36,6 +38,15 @@ void PrintRow(const int32_t* values, size_t count, std::string& line) {
     std::fputs(line.c_str(), stdout);
 }
 
+// A failed write (a full disk, a closed pipe) is a failure of the run.
+int Finish() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "biome-dump: cannot write the output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,6 +64,14 @@ int main(int argc, char** argv) {
     }
     const int32_t seed = v[0], x = v[1], y = v[2], w = v[3], h = v[4], scale = v[5];
 
+    // The codes and their text are held whole; bound them before generating.
+    constexpr int64_t kMaxCodes = int64_t{1} << 24;
+    if (w < 0 || h < 0 || scale < 1 || int64_t{w} * h * scale * scale > kMaxCodes) {
+        std::fprintf(stderr, "biome-dump: W x H x SCALE^2 must lie within 0..%lld codes\n",
+                     static_cast<long long>(kMaxCodes));
+        return 2;
+    }
+
     BiomeGenerator generator;
     const std::vector<int32_t> codes = generator.GenBiomesScale(x, y, w, h, seed, scale);
     if (codes.empty()) return 1;  // the generator has logged why
@@ -68,9 +87,9 @@ int main(int argc, char** argv) {
             line += '\n';
             std::fputs(line.c_str(), stdout);
         }
-        return 0;
+        return Finish();
     }
     const size_t width = static_cast<size_t>(w) * static_cast<size_t>(scale);
     for (size_t row = 0; row * width < codes.size(); ++row) PrintRow(codes.data() + row * width, width, line);
-    return 0;
+    return Finish();
 }

@@ -9,7 +9,11 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -38,12 +42,26 @@ std::vector<uint8_t> Picture(const engine::Texture& texture, int zoom) {
     return rgba;
 }
 
+// Encodes in memory and writes with every step checked: a full disk is a failure, not a short file.
 bool Write(const std::filesystem::path& path, const std::vector<uint8_t>& rgba, int w, int h) {
-    if (stbi_write_png(path.string().c_str(), w, h, 4, rgba.data(), w * 4) == 0) {
-        std::fprintf(stderr, "biome-png: cannot write %s\n", path.string().c_str());
-        return false;
+    std::vector<uint8_t> png;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    bool ok = stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4) != 0;
+    errno = 0;
+    if (ok) {
+        std::FILE* f = std::fopen(path.string().c_str(), "wb");
+        ok = f != nullptr;
+        if (f) {
+            ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+            ok = std::fflush(f) == 0 && ok;
+            ok = std::fclose(f) == 0 && ok;
+        }
     }
-    return true;
+    if (!ok) std::fprintf(stderr, "biome-png: cannot write %s: %s\n", path.string().c_str(), std::strerror(errno));
+    return ok;
 }
 
 }  // namespace
@@ -58,6 +76,17 @@ int main(int argc, char** argv) {
                     (argc < 5 || ParseInt(argv[4], zoom)) && (argc < 6 || ParseInt(argv[5], grid));
     if (!ok || scale < 1 || scale > 64 || zoom < 1 || zoom > 64 || grid < 0 || grid > 64) {
         std::fprintf(stderr, "biome-png: SEED is a whole number, SCALE and ZOOM 1 to 64, GRID 0 to 64\n");
+        return 2;
+    }
+    // Each chunk image, the joined grid and the 40 steps (each at most a chunk image): all held in memory
+    // at some point, so the total is bounded before anything is made.
+    constexpr uint64_t kMaxBytes = uint64_t{1} << 30;
+    const uint64_t chunkBytes = uint64_t(BiomeImages::chunkSize) * scale * zoom * BiomeImages::chunkSize * scale * zoom * 4;
+    const uint64_t tiles = uint64_t(2 * grid + 1) * uint64_t(2 * grid + 1);
+    const uint64_t total = chunkBytes * (tiles * 2 + 40);
+    if (total > kMaxBytes) {
+        std::fprintf(stderr, "biome-png: SCALE %d, ZOOM %d and GRID %d would make %.3g bytes of images; at most %llu\n",
+                     scale, zoom, grid, static_cast<double>(total), static_cast<unsigned long long>(kMaxBytes));
         return 2;
     }
     const std::filesystem::path dir = argv[2];
