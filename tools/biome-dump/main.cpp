@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
 
     // The codes and their text are held whole; bound them before generating.
     constexpr int64_t kMaxCodes = int64_t{1} << 24;
-    if (w < 0 || h < 0 || scale < 1 || int64_t{w} * h * scale * scale > kMaxCodes) {
-        std::fprintf(stderr, "biome-dump: W x H x SCALE^2 must lie within 0..%lld codes\n",
+    if (w > 0 && h > 0 && scale > 0 && int64_t{w} * h * scale * scale > kMaxCodes) {
+        std::fprintf(stderr, "biome-dump: W x H x SCALE^2 must be at most %lld codes\n",
                      static_cast<long long>(kMaxCodes));
         return 2;
     }
