@@ -32,7 +32,8 @@ public:
     virtual bool Init(const BackendConfig& config) = 0;
     // Reads the platform's events into `input`. Returns false when the user asked to close the window.
     virtual bool PumpEvents(InputState& input) = 0;
-    // Draws one frame: clear colour, the 3D scene (later), then the overlay draw lists built by `drawOverlay`.
+    // Draws one frame: clear colour, the main camera's 3D scene (window only), then the overlay draw lists
+    // built by `drawOverlay`.
     virtual void RenderFrame(const glm::vec4& clearColor, const OverlayDrawer& drawOverlay, float deltaSeconds) = 0;
     // Writes the last drawn frame as PNG. False where there is nothing to read (headless) or on error.
     virtual bool SaveScreenshot(const std::string& path) = 0;

@@ -2,6 +2,7 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/GLFrameTarget.h"
 #include "engine/render/GLOverlayRenderer.h"
+#include "engine/render/GLSceneRenderer.h"
 #include "engine/render/ImGuiLayer.h"
 
 #include <epoxy/gl.h>
@@ -148,6 +149,8 @@ public:
             Shutdown();
             return false;
         }
+        // Without its shaders the window still shows the UI; the error says why the world is missing.
+        scene_.Init();
         layer_ = std::make_unique<ImGuiLayer>();
         InstallClipboard();
         // SDL starts with text entry on; the game turns it on only while a text field has focus.
@@ -212,7 +215,8 @@ public:
         if (drawable_.x <= 0 || drawable_.y <= 0) return;  // minimised: nothing to show
         SDL_GL_MakeCurrent(window_, context_);
         if (!target_.Begin(drawable_, clearColor)) return;
-        // The 3D scene pass draws here, into the bound frame target.
+        sceneSeconds_ += deltaSeconds;
+        scene_.Draw(drawable_, sceneSeconds_);
         if (drawData != nullptr) overlay_.Draw(*drawData, drawable_);
         target_.Present(drawable_);
         SDL_GL_SwapWindow(window_);
@@ -296,6 +300,7 @@ public:
         if (context_ != nullptr) {
             SDL_GL_MakeCurrent(window_, context_);
             overlay_.Shutdown();
+            scene_.Shutdown();
             target_.Release();
             SDL_GL_DeleteContext(context_);
             context_ = nullptr;
@@ -367,6 +372,8 @@ private:
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<ImGuiLayer> layer_;
     GLOverlayRenderer overlay_;
+    GLSceneRenderer scene_;
+    float sceneSeconds_ = 0;
     GLFrameTarget target_;
     glm::ivec2 drawable_{0};
     glm::ivec2 windowSize_{0};

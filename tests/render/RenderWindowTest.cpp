@@ -1,0 +1,233 @@
+// The 3D scene in a real window under Xvfb: light, fog, sky and shadows read back from screenshots
+// (by content, not pixel for pixel), and GPU copies freed with their meshes and textures.
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/GLSceneRenderer.h"
+#include "engine/render/Quality.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderStats.h"
+#include "support/RenderDemoScene.h"
+#include "support/XvfbServer.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+XvfbServer* server = nullptr;
+std::string serverError;
+
+constexpr int kWidth = 960;
+constexpr int kHeight = 540;
+
+struct Shot {
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+
+    // Mean colour (0..1) of the (2r+1)^2 pixels around a point, rows top first.
+    glm::vec3 At(glm::vec2 p, int r = 2) const {
+        glm::vec3 sum(0.0f);
+        int n = 0;
+        for (int y = static_cast<int>(p.y) - r; y <= static_cast<int>(p.y) + r; ++y)
+            for (int x = static_cast<int>(p.x) - r; x <= static_cast<int>(p.x) + r; ++x) {
+                if (x < 0 || y < 0 || x >= width || y >= height) continue;
+                const uint8_t* px = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+                sum += glm::vec3(px[0], px[1], px[2]) / 255.0f;
+                ++n;
+            }
+        return n > 0 ? sum / static_cast<float>(n) : sum;
+    }
+    // Share of pixels with clearly more of one channel than another (not grey, not black).
+    float ColourfulShare() const {
+        int colourful = 0;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            const int hi = std::max({pixels[i], pixels[i + 1], pixels[i + 2]});
+            const int lo = std::min({pixels[i], pixels[i + 1], pixels[i + 2]});
+            colourful += hi - lo > 30 && hi > 40;
+        }
+        return static_cast<float>(colourful) / static_cast<float>(pixels.size() / 4);
+    }
+};
+
+float Distance(glm::vec3 a, glm::vec3 b) { return glm::length(a - b); }
+
+class RenderWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = new XvfbServer;
+        serverError = server->Start();
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(serverError.empty()) << serverError;
+        Log::SetConsole(false);
+        auto backend = CreateWindowBackend();
+        ASSERT_NE(backend, nullptr);
+        ASSERT_TRUE(backend->Init(BackendConfig{"render test", kWidth, kHeight, false}));
+        engine_ = std::make_unique<Engine>(std::move(backend));
+    }
+    void TearDown() override {
+        engine_.reset();
+        Log::SetConsole(true);
+    }
+
+    Engine& E() { return *engine_; }
+
+    Shot Capture(const std::string& name) {
+        for (int i = 0; i < 3; ++i) E().Frame(1.0f / 60.0f);
+        const char* build = std::getenv("GAME_BUILD_DIR");
+        const std::filesystem::path folder =
+            build != nullptr ? std::filesystem::path(build) / "screenshots" : std::filesystem::temp_directory_path();
+        const std::string path = (folder / ("render-" + name + ".png")).string();
+        Shot shot;
+        EXPECT_TRUE(E().GetBackend().SaveScreenshot(path));
+        int channels = 0;
+        uint8_t* data = stbi_load(path.c_str(), &shot.width, &shot.height, &channels, 4);
+        if (data != nullptr) {
+            shot.pixels.assign(data, data + static_cast<size_t>(shot.width) * shot.height * 4);
+            stbi_image_free(data);
+        }
+        return shot;
+    }
+
+    // Screen pixel (rows top first) of a world point seen by `camera`.
+    glm::vec2 Pixel(const Camera* camera, glm::vec3 world) const {
+        const glm::ivec2 size = engine_->ScreenSize();
+        const glm::vec4 clip = camera->ViewProjection(static_cast<float>(size.x) / size.y) * glm::vec4(world, 1);
+        const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+        return {(ndc.x * 0.5f + 0.5f) * size.x, (0.5f - ndc.y * 0.5f) * size.y};
+    }
+
+    std::unique_ptr<Engine> engine_;
+};
+
+TEST_F(RenderWindowTest, DemoWorldIsLitFoggedAndFadesIntoTheSky) {
+    RenderQuality::SetLevel(1);
+    const demo::World world = demo::BuildWorld(E(), 13, 3000);
+    Camera* eye = demo::LookFrom(E(), {0, 7, -30}, {0, 1, 10});
+    const Shot shot = Capture("eye");
+    ASSERT_EQ(shot.width, kWidth);
+    EXPECT_GT(shot.ColourfulShare(), 0.5f) << "a black or grey frame is a bug";
+
+    const RenderSettings& s = RenderSettings::Current();
+    const glm::vec3 top = shot.At({kWidth / 2.0f, 3});
+    EXPECT_GT(top.b, top.r + 0.15f) << "blue sky overhead";
+    // Far ground is fog, and fog meets the sky's horizon without a line.
+    const glm::vec2 horizon = Pixel(eye, eye->Owner()->Position() + glm::vec3(0, 0, 1000));
+    const glm::vec3 above = shot.At(horizon - glm::vec2(0, 4)), below = shot.At(horizon + glm::vec2(0, 4));
+    EXPECT_LT(Distance(above, s.fogColour), 0.06f);
+    EXPECT_LT(Distance(below, s.fogColour), 0.06f);
+    // Near terrain shows its biome colours, not fog.
+    const glm::vec3 ground = shot.At(Pixel(eye, {0, 0, -20}), 6);
+    EXPECT_GT(Distance(ground, s.fogColour), 0.15f);
+
+    const RenderStats& stats = RenderStats::Last();
+    EXPECT_GT(stats.culled, 0) << "the chunks behind the camera";
+    EXPECT_LE(stats.batches, world.chunks + world.waterPlanes + 15) << "chunks one call each, models instanced";
+    EXPECT_EQ(stats.drawCalls, stats.batches + 1) << "plus the sky, no shadows below the highest quality";
+
+    // From above, for the eye to judge seams and the texture's crisp cells.
+    eye->Owner()->SetPosition({0, 70, -45});
+    eye->Owner()->SetRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(0, -70, 45)), glm::vec3(0, 1, 0)));
+    EXPECT_GT(Capture("above").ColourfulShare(), 0.5f);
+
+    RenderQuality::SetLevel(2);
+    eye->Owner()->SetPosition({0, 7, -30});
+    eye->Owner()->SetRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(0, -6, 40)), glm::vec3(0, 1, 0)));
+    Capture("eye-shadows");
+    EXPECT_GT(RenderStats::Last().shadowDrawCalls, 0);
+}
+
+TEST_F(RenderWindowTest, SunAmbientFogAndShadowsOnAKnownScene) {
+    auto white = std::make_shared<Material>();
+    white->SetColor("_BaseColor", {0.9f, 0.9f, 0.9f, 1});
+    auto red = std::make_shared<Material>();
+    red->SetColor("_BaseColor", {0.9f, 0.1f, 0.1f, 1});
+    auto ground = std::make_shared<Mesh>();
+    ground->vertices = {{-150, 0, -150}, {150, 0, -150}, {-150, 0, 150}, {150, 0, 150}};
+    ground->triangles = {0, 2, 3, 0, 3, 1};
+    demo::Renderer(E(), "Ground", nullptr, {0, 0, 0}, ground, white);
+    auto cube = std::make_shared<Mesh>(demo::Prism(4, 0.7071f, 0.7071f, 0, 4, glm::vec4(1)));
+    SceneObject* tower = demo::Renderer(E(), "Tower", nullptr, {0, 0, 0}, cube, white);
+    tower->localRotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));  // faces along the axes
+    auto pillar = std::make_shared<Mesh>(demo::Prism(6, 0.6f, 0.6f, 0, 3, glm::vec4(1)));
+    Camera* eye = demo::LookFrom(E(), {-6, 5, -8}, {0, 1, 1.5f});
+    const glm::vec3 view = glm::normalize(glm::vec3(6, -4, 9.5f));
+    const glm::vec3 nearPillar{3, 0, -6};  // its shadow falls clear of the ground samples
+    const glm::vec3 farPillar = eye->Owner()->Position() + glm::normalize(glm::vec3(view.x, 0, view.z)) * 93.0f;
+    demo::Renderer(E(), "Near", nullptr, {nearPillar.x, 0, nearPillar.z}, pillar, red);
+    demo::Renderer(E(), "Far", nullptr, {farPillar.x, 0, farPillar.z}, pillar, red);
+    const RenderSettings& s = RenderSettings::Current();
+
+    RenderQuality::SetLevel(1);
+    const Shot flat = Capture("known");
+    // The sun is up and to the +x, -z side: the -z face takes it, the -x face only the ambient light.
+    const glm::vec3 lit = flat.At(Pixel(eye, {0, 2, -0.5f}));
+    const glm::vec3 shade = flat.At(Pixel(eye, {-0.5f, 2, 0}));
+    EXPECT_GT(lit.r, shade.r + 0.15f);
+    EXPECT_GT(shade.r, 0.2f) << "faces away from the sun are never black";
+    const glm::vec3 redNear = flat.At(Pixel(eye, {nearPillar.x, 1.5f, nearPillar.z}));
+    const glm::vec3 redFar = flat.At(Pixel(eye, {farPillar.x, 1.5f, farPillar.z}), 1);
+    EXPECT_GT(redNear.r, 4 * redNear.g + 0.1f) << "near: its own colour, even on its shaded side";
+    EXPECT_LT(Distance(redFar, s.fogColour), 0.08f) << "past the fog's start at 60, nearly gone at 93";
+    // No shadows below the highest quality: the ground behind the tower (away from the sun) is as lit
+    // as the ground beside it.
+    const glm::vec2 behind = Pixel(eye, {-1.5f, 0, 1.5f}), beside = Pixel(eye, {1.5f, 0, -2.0f});
+    EXPECT_LT(std::abs(flat.At(behind).r - flat.At(beside).r), 0.03f);
+
+    RenderQuality::SetLevel(2);
+    const Shot shadowed = Capture("known-shadows");
+    EXPECT_LT(shadowed.At(behind).r, shadowed.At(beside).r * 0.75f) << "the tower's shadow";
+    EXPECT_GT(shadowed.At(behind).r, 0.15f) << "ambient light in the shadow";
+    EXPECT_LT(std::abs(shadowed.At(beside).r - flat.At(beside).r), 0.03f) << "no acne on lit ground";
+}
+
+TEST_F(RenderWindowTest, GpuCopiesAreFreedWithTheirMeshesAndTextures) {
+    // A renderer of the test's own on the window's context, so its tables can be read.
+    GLSceneRenderer renderer;
+    ASSERT_TRUE(renderer.Init());
+    demo::LookFrom(E(), {0, 5, -20}, {0, 0, 0});
+    demo::Chunk chunk = demo::MakeChunk(3);
+    std::vector<SceneObject*> objects;
+    auto models = demo::Models();
+    auto material = std::make_shared<Material>();
+    for (int i = 0; i < 4; ++i) objects.push_back(demo::Renderer(E(), "Model", nullptr, {i * 2.0f, 0, 0}, models[i], material));
+    SceneObject* ground = demo::Renderer(E(), "Chunk", nullptr, {-8, 0, -8}, chunk.mesh, Material::Load("Materials/Terrain"));
+    ground->Get<MeshRenderer>()->GetOwnMaterial().SetTexture("_BaseMap", chunk.texture);
+    renderer.Draw({kWidth, kHeight}, 0);
+    EXPECT_EQ(renderer.MeshesOnGpu(), 5u);
+    EXPECT_EQ(renderer.TexturesOnGpu(), 1u);
+    EXPECT_EQ(renderer.LastList().stats.batches, 5);
+
+    // A changed mesh is uploaded again into the same GPU copy.
+    models[0]->vertices[0].y += 1;
+    models[0]->MarkChanged();
+    renderer.Draw({kWidth, kHeight}, 0);
+    EXPECT_EQ(renderer.MeshesOnGpu(), 5u);
+
+    // Evicted: the object is destroyed and the last owners let go; the next frame frees the copies.
+    E().Destroy(ground);
+    E().Destroy(objects[0]);
+    E().EndOfFrame();
+    models[0].reset();
+    renderer.Draw({kWidth, kHeight}, 0);
+    EXPECT_EQ(renderer.MeshesOnGpu(), 4u) << "the model's mesh is gone; the chunk's lives on in `chunk`";
+    EXPECT_EQ(renderer.TexturesOnGpu(), 1u);
+    chunk = demo::Chunk{};
+    renderer.Draw({kWidth, kHeight}, 0);
+    EXPECT_EQ(renderer.MeshesOnGpu(), 3u);
+    EXPECT_EQ(renderer.TexturesOnGpu(), 0u);
+    renderer.Shutdown();
+    EXPECT_EQ(renderer.MeshesOnGpu(), 0u);
+}
+
+}  // namespace
