@@ -13,6 +13,7 @@
 #include "engine/scene/SceneObject.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <algorithm>
@@ -95,19 +96,6 @@ struct AabbCollector : btBroadphaseAabbCallback {
     }
 };
 
-// Does any triangle of a mesh come within the sphere? Tested in the mesh's scaled space.
-struct SphereTriangles : btTriangleCallback {
-    glm::vec3 centre{0.0f}, scale{1.0f};
-    float radius2 = 0.0f;
-    bool hit = false;
-    void processTriangle(btVector3* t, int, int) override {
-        if (hit) return;
-        const glm::vec3 q = ClosestPointOnTriangle(centre, Glm(t[0]) * scale, Glm(t[1]) * scale, Glm(t[2]) * scale);
-        const glm::vec3 d = q - centre;
-        hit = glm::dot(d, d) <= radius2;
-    }
-};
-
 bool SphereTouches(const ShapeSpec& s, const MeshShape* mesh, const glm::vec3& c, float r) {
     switch (s.kind) {
     case Collider::Shape::Box: {
@@ -127,22 +115,48 @@ bool SphereTouches(const ShapeSpec& s, const MeshShape* mesh, const glm::vec3& c
     }
     case Collider::Shape::Mesh: {
         if (mesh == nullptr) return false;
-        SphereTriangles t;
-        t.centre = glm::inverse(s.rotation) * (c - s.position);
-        t.scale = s.scale;
-        t.radius2 = r * r;
+        // In the mesh's scaled space, where distances are the scene's.
+        const glm::vec3 centre = glm::inverse(s.rotation) * (c - s.position);
         glm::vec3 lo, hi;
         for (int i = 0; i < 3; ++i) {
             if (s.scale[i] == 0.0f) return false;
-            const float a = (t.centre[i] - r) / s.scale[i], b = (t.centre[i] + r) / s.scale[i];
+            const float a = (centre[i] - r) / s.scale[i], b = (centre[i] + r) / s.scale[i];
             lo[i] = std::min(a, b);
             hi[i] = std::max(a, b);
         }
-        mesh->Shape()->processAllTriangles(&t, Bt(lo), Bt(hi));
-        return t.hit;
+        const float r2 = r * r;
+        const glm::vec4 sphere = s.scale == glm::vec3(1.0f) ? glm::vec4(centre, r) : glm::vec4(0.0f, 0.0f, 0.0f, -1.0f);
+        return mesh->AnyTriangleNear(lo, hi, sphere, [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& t) {
+            const glm::vec3 d = ClosestPointOnTriangle(centre, a * s.scale, b * s.scale, t * s.scale) - centre;
+            return glm::dot(d, d) <= r2;
+        });
     }
     }
     return false;
+}
+
+// Leaves of the broad phase's trees whose boxes meet [lo, hi], without the library's per-call stack.
+template <class Visit>
+void ForEachInBox(btBroadphaseInterface& broadphase, const btVector3& lo, const btVector3& hi, Visit&& visit) {
+    static std::vector<const btDbvtNode*> stack;
+    auto& dbvt = static_cast<btDbvtBroadphase&>(broadphase);
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    for (const btDbvt& tree : dbvt.m_sets) {
+        if (tree.m_root == nullptr) continue;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            } else {
+                visit(static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
+            }
+        }
+    }
 }
 
 struct Touching : btCollisionWorld::ContactResultCallback {
@@ -236,6 +250,10 @@ PhysicsWorld& PhysicsSystem::WorldFor(int key) {
     auto& w = worlds_[key];
     if (!w) w = std::make_unique<PhysicsWorld>(*configuration_);
     return *w;
+}
+
+void PhysicsSystem::OptimizeForBench() {
+    for (auto& [key, w] : worlds_) w->Optimize();
 }
 
 int PhysicsSystem::ObjectsInWorlds() const {
@@ -369,10 +387,12 @@ void PhysicsSystem::Sync() {
     // A scene's world goes with the scene.
     const int active = activeScene_ ? activeScene_() : -1;
     for (auto it = worlds_.begin(); it != worlds_.end();) {
-        if (it->second->ObjectCount() == 0 && it->first != kKeptWorld && it->first != active)
+        if (it->second->ObjectCount() == 0 && it->first != kKeptWorld && it->first != active) {
             it = worlds_.erase(it);
-        else
+        } else {
+            it->second->Settle();
             ++it;
+        }
     }
 }
 
@@ -491,19 +511,14 @@ int PhysicsSystem::OverlapSphere(const glm::vec3& centre, float radius, std::vec
                                  TriggerPolicy triggers) {
     out.clear();
     if (!(radius >= 0.0f) || !std::isfinite(centre.x + centre.y + centre.z + radius)) return 0;
-    static thread_local std::vector<btCollisionObject*> candidates;
     const btVector3 lo = Bt(centre - glm::vec3(radius)), hi = Bt(centre + glm::vec3(radius));
-    for (auto& [key, w] : worlds_) {
-        candidates.clear();
-        AabbCollector collect(candidates);
-        w->Broadphase().aabbTest(lo, hi, collect);
-        for (btCollisionObject* o : candidates) {
+    for (auto& [key, w] : worlds_)
+        ForEachInBox(w->Broadphase(), lo, hi, [&](btCollisionObject* o) {
             Collider* c = ColliderOf(o);
-            if (!Accepts(c, mask, triggers)) continue;
+            if (!Accepts(c, mask, triggers)) return;
             const Body& b = bodies_[size_t(o->getUserIndex())];
             if (SphereTouches(b.spec, b.mesh.get(), centre, radius)) out.push_back(c);
-        }
-    }
+        });
     return static_cast<int>(out.size());
 }
 

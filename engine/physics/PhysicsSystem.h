@@ -58,6 +58,7 @@ public:
     // Pushes the collider's current placement into its world at once (a mover after its move).
     void Place(Collider* c);
 
+    void OptimizeForBench();
     size_t WorldCount() const { return worlds_.size(); }
     int ObjectsInWorlds() const;
 

@@ -2,6 +2,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -39,6 +41,7 @@ void PhysicsWorld::Add(btCollisionObject* object, bool rigidBody, bool dynamic) 
     else
         world_->addCollisionObject(object);
     ++objects_;
+    ++changes_;
     if (dynamic) ++dynamic_;
 }
 
@@ -51,7 +54,23 @@ void PhysicsWorld::Remove(btCollisionObject* object, bool rigidBody, bool dynami
     if (dynamic) --dynamic_;
 }
 
-void PhysicsWorld::Moved(btCollisionObject* object) { world_->updateSingleAabb(object); }
+void PhysicsWorld::Moved(btCollisionObject* object) {
+    world_->updateSingleAabb(object);
+    ++changes_;
+}
+
+void PhysicsWorld::Optimize() {
+    auto& dbvt = static_cast<btDbvtBroadphase&>(*broadphase_);
+    dbvt.m_sets[0].optimizeTopDown(4);
+    dbvt.m_sets[1].optimizeTopDown(4);
+    changes_ = 0;
+}
+
+void PhysicsWorld::Settle() {
+    // The trees only grow by insertion, which goes lopsided when a whole area arrives in order (a chunk
+    // pass); a rebuild once a good share has changed keeps probes near the log of the collider count.
+    if (changes_ > std::max(256, objects_ / 4)) Optimize();
+}
 
 void PhysicsWorld::Simulate(float seconds) {
     if (dynamic_ <= 0) return;

@@ -26,6 +26,8 @@ public:
     void Add(btCollisionObject* object, bool rigidBody, bool dynamic);
     void Remove(btCollisionObject* object, bool rigidBody, bool dynamic);
     void Moved(btCollisionObject* object);  // its transform changed: refresh its broad-phase box
+    void Optimize();
+    void Settle();  // after a sync: rebuilds the broad-phase trees when much has changed
     int ObjectCount() const { return objects_; }
     // Advances dynamic bodies by one step; nothing to do without any.
     void Simulate(float seconds);
@@ -38,6 +40,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     int objects_ = 0;
     int dynamic_ = 0;
+    int changes_ = 0;  // insertions and moves since the trees were last rebuilt
 };
 
 }  // namespace engine
