@@ -5,12 +5,14 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterMover.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/SceneObject.h"
 
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -163,6 +165,59 @@ BENCHMARK(BM_StepStillWorld)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 namespace {
+
+CharacterMover* Walker(LevelWorld& w) {
+    static CharacterMover* mover = [&] {
+        auto* m = w.engine->CreateObject("Player")->Add<CharacterMover>();
+        m->Owner()->localPosition = glm::vec3(8.0f, 2.0f, 8.0f);
+        m->radius = 0.4f;
+        m->height = 1.8f;
+        m->center = glm::vec3(0.0f, 0.9f, 0.0f);
+        Physics::SyncTransforms();
+        for (int i = 0; i < 120; ++i) m->Walk(glm::vec3(0.0f), 1.0f / 60.0f);  // land first
+        return m;
+    }();
+    return mover;
+}
+
+// One frame of walking over the terrain at run speed: up, across and down sweeps with ground snapping.
+void BM_CharacterWalkFrame(benchmark::State& state) {
+    LevelWorld& w = World();
+    CharacterMover* m = Walker(w);
+    int frame = 0;
+    for (auto _ : state) {
+        const float angle = float(frame++ / 120) * 2.4f;  // a new heading every two seconds
+        const glm::vec3 dir(std::cos(angle), 0.0f, std::sin(angle));
+        benchmark::DoNotOptimize(m->Walk(dir * (6.0f / 60.0f), 1.0f / 60.0f));
+        const glm::vec3 p = m->Owner()->Position();
+        if (std::abs(p.x - 8.0f) > 6.0f || std::abs(p.z - 8.0f) > 6.0f) {
+            m->Owner()->localPosition = glm::vec3(8.0f, HeightAt(8.0f, 8.0f) + 0.05f, 8.0f);
+            w.engine->PhysicsWorlds().Place(m);
+        }
+    }
+    state.counters["grounded"] = m->IsGrounded() ? 1.0 : 0.0;
+}
+BENCHMARK(BM_CharacterWalkFrame)->Unit(benchmark::kMicrosecond);
+
+// One capsule sweep of a frame's run down onto the terrain, and a ray along the same path as a baseline.
+void BM_CharacterSweep(benchmark::State& state) {
+    LevelWorld& w = World();
+    CharacterMover* m = Walker(w);
+    const btCapsuleShape shape(0.4f, 1.0f);
+    PhysicsSystem::SweepHit hit;
+    const glm::vec3 from(8.0f, 2.0f, 8.0f), to(8.1f, -1.0f, 8.0f);
+    for (auto _ : state) benchmark::DoNotOptimize(w.engine->PhysicsWorlds().Sweep(shape, from, to, m, kAllLayers, hit));
+}
+BENCHMARK(BM_CharacterSweep)->Unit(benchmark::kMicrosecond);
+
+void BM_CharacterSweep_RayBaseline(benchmark::State& state) {
+    World();
+    RaycastHit hit;
+    const glm::vec3 from(8.0f, 2.0f, 8.0f), to(8.1f, -1.0f, 8.0f);
+    for (auto _ : state) benchmark::DoNotOptimize(Physics::Raycast(from, to - from, glm::length(to - from), hit));
+}
+BENCHMARK(BM_CharacterSweep_RayBaseline)->Unit(benchmark::kMicrosecond);
+
 void BM_OptimizeTrees(benchmark::State& state) {
     LevelWorld& w = World();
     for (auto _ : state) w.engine->PhysicsWorlds().OptimizeForBench();

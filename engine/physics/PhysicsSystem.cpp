@@ -5,6 +5,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterMover.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/MeshShape.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -28,6 +29,7 @@ ENGINE_REGISTER_COMPONENT(SphereCollider);
 ENGINE_REGISTER_COMPONENT(CapsuleCollider);
 ENGINE_REGISTER_COMPONENT(MeshCollider);
 ENGINE_REGISTER_COMPONENT(RigidBody);
+ENGINE_REGISTER_COMPONENT(CharacterMover);
 
 namespace {
 
@@ -583,7 +585,52 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+struct Overlaps : btCollisionWorld::ContactResultCallback {
+    const Collider* self = nullptr;
+    const btCollisionObject* probe = nullptr;
+    uint32_t mask = kAllLayers;
+    float deepest = 0.0f;
+    glm::vec3 push{0.0f};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Collider* c = ColliderOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return c != self && Accepts(c, mask, TriggerPolicy::Ignore);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        const float d = cp.getDistance();
+        if (d >= deepest) return 0;
+        deepest = d;
+        glm::vec3 n = Glm(cp.m_normalWorldOnB);  // toward the first object
+        if (w0->getCollisionObject() != probe) n = -n;
+        push = n * -d;
+        return 0;
+    }
+};
+
 }  // namespace
+
+glm::vec3 PhysicsSystem::Depenetrate(const btConvexShape& shape, const glm::vec3& pos, const Collider* self,
+                                     uint32_t mask) {
+    const int key = self && self->Owner() ? WorldKeyOf(self->Owner()) : activeScene_();
+    auto it = worlds_.find(key);
+    if (it == worlds_.end()) return pos;
+    btCollisionObject probe;
+    probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
+    glm::vec3 at = pos;
+    for (int round = 0; round < 4; ++round) {
+        probe.setWorldTransform(btTransform(btQuaternion(0, 0, 0, 1), Bt(at)));
+        Overlaps cb;
+        cb.self = self;
+        cb.probe = &probe;
+        cb.mask = mask;
+        cb.deepest = -1e-3f;  // resting contact is not an overlap
+        it->second->World().contactTest(&probe, cb);
+        if (glm::dot(cb.push, cb.push) <= 0.0f) break;
+        at += cb.push;
+    }
+    return at;
+}
 
 int PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit* hits,
                            int capacity, uint32_t mask, TriggerPolicy triggers) {

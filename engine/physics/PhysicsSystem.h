@@ -55,6 +55,8 @@ public:
     };
     bool Sweep(const btConvexShape& shape, const glm::vec3& from, const glm::vec3& to, const Collider* self,
                uint32_t layerMask, SweepHit& hit);
+    // `pos` moved out of anything the upright shape there overlaps (deepest first, a few rounds).
+    glm::vec3 Depenetrate(const btConvexShape& shape, const glm::vec3& pos, const Collider* self, uint32_t layerMask);
     // Pushes the collider's current placement into its world at once (a mover after its move).
     void Place(Collider* c);
 

@@ -31,7 +31,7 @@ ShapeSpec SpecOf(const Collider& c) {
         break;
     case Collider::Shape::Capsule: {
         const auto& cap = static_cast<const CapsuleCollider&>(c);
-        s.axis = std::clamp(cap.direction, 0, 2);
+        s.axis = c.KeepsUpright() ? 1 : std::clamp(cap.direction, 0, 2);
         const float across = std::max(a[(s.axis + 1) % 3], a[(s.axis + 2) % 3]);
         s.radius = std::abs(cap.radius) * across;
         const float length = std::max(std::abs(cap.height) * a[s.axis], 2.0f * s.radius);
