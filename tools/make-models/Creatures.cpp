@@ -359,8 +359,9 @@ Model Dragon() {
     const int body = m.Find("Body");
     // A long neck carries the head high: the head node moves up and forward.
     const int head = m.Find("Head");
-    m[head].position = {0, 0.75f, 1.65f};
-    m[body].mesh.Prism(Place({0, 0.1f, 1.0f}, {0.45f, 1.0f, 0.45f}, {40, 0, 0}), 6, 0.8f, s.body);
+    m[head].position = {0, 1.05f, 1.8f};
+    m[body].mesh.Prism(Place({0, 0.1f, 1.05f}, {0.55f, 1.25f, 0.55f}, {40, 0, 0}), 6, 0.7f, s.body);
+    m[body].mesh.Prism(Place({0, 0.02f, 1.12f}, {0.4f, 1.15f, 0.4f}, {44, 0, 0}), 6, 0.7f, s.belly);
     m[head].mesh.Box(Place({0, 0.05f, 0.5f}, {0.34f, 0.2f, 0.4f}), s.head);
     for (int side : {1, -1}) {
         m[head].mesh.Crystal(Place({side * 0.18f, 0.3f, 0.05f}, {0.09f, 0.4f, 0.09f}, {-50, 0, side * -15.0f}), 4, Hex(0xf0e0c0));
@@ -458,7 +459,8 @@ Model Spider() {
             // Upper segment rises outward, the lower one reaches down to the ground.
             m[upper].mesh.Box(Place({0, 0.16f, 0.28f}, {0.08f, 0.08f, 0.64f}, {-30, 0, 0}), leg);
             const int lower = m.Add("Lower" + n, upper, {0, 0.32f, 0.55f});
-            m[lower].mesh.Box(Place({0, -0.4f, 0.2f}, {0.07f, 0.92f, 0.07f}, {26, 0, 0}), Shade(leg, 1.2f));
+            // Splayed outward, its top at the knee.
+            m[lower].mesh.Box(Place({0, -0.433f, 0.25f}, {0.07f, 1.0f, 0.07f}, {-30, 0, 0}), Shade(leg, 1.2f));
         }
     auto legs = [&](ClipBuilder& c, float p, float amp) {
         for (int i = 0; i < 4; ++i)
