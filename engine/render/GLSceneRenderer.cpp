@@ -10,6 +10,7 @@
 #include "engine/render/Texture.h"
 
 #include <epoxy/gl.h>
+#include <glm/common.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 
@@ -136,6 +137,7 @@ void GLSceneRenderer::Shutdown() {
     if (whiteTexture_ != 0) glDeleteTextures(1, &whiteTexture_);
     if (shadowFramebuffer_ != 0) glDeleteFramebuffers(1, &shadowFramebuffer_);
     if (shadowTexture_ != 0) glDeleteTextures(1, &shadowTexture_);
+    ReleaseScaledTarget();
     skyVao_ = instanceBuffer_ = whiteTexture_ = shadowFramebuffer_ = shadowTexture_ = 0;
     shadowSize_ = 0;
     instanceCapacity_ = 0;
@@ -315,6 +317,37 @@ bool GLSceneRenderer::EnsureShadowMap(int size) {
     return true;
 }
 
+bool GLSceneRenderer::EnsureScaledTarget(glm::ivec2 size) {
+    if (scaledFramebuffer_ != 0 && scaledSize_ == size) return true;
+    ReleaseScaledTarget();
+    glGenFramebuffers(1, &scaledFramebuffer_);
+    glGenRenderbuffers(1, &scaledColour_);
+    glGenRenderbuffers(1, &scaledDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaledColour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaledDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColour_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::ErrorF("Scaled scene target {0}x{1} incomplete: drawing at full size", size.x, size.y);
+        ReleaseScaledTarget();
+        return false;
+    }
+    scaledSize_ = size;
+    return true;
+}
+
+void GLSceneRenderer::ReleaseScaledTarget() {
+    if (scaledFramebuffer_ != 0) glDeleteFramebuffers(1, &scaledFramebuffer_);
+    if (scaledColour_ != 0) glDeleteRenderbuffers(1, &scaledColour_);
+    if (scaledDepth_ != 0) glDeleteRenderbuffers(1, &scaledDepth_);
+    scaledFramebuffer_ = scaledColour_ = scaledDepth_ = 0;
+    scaledSize_ = glm::ivec2(0);
+}
+
 void GLSceneRenderer::DrawShadows(int& drawCalls) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, shadowSize_, shadowSize_);
@@ -399,8 +432,16 @@ void GLSceneRenderer::Draw(glm::ivec2 size, float seconds) {
     int shadowCalls = 0;
     const int mapSize = std::max(RenderSettings::Current().shadowMapSize, 256);
     if (list_.shadows && EnsureShadowMap(mapSize)) DrawShadows(shadowCalls);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glViewport(0, 0, size.x, size.y);
+    const float scale = RenderQuality::ResolutionScale();
+    const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(size) * scale + 0.5f), glm::ivec2(1));
+    const bool scaled = sceneSize != size && EnsureScaledTarget(sceneSize);
+    stats.resolutionScale = scaled ? scale : 1.0f;
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? scaledFramebuffer_ : static_cast<GLuint>(target));
+    glViewport(0, 0, scaled ? sceneSize.x : size.x, scaled ? sceneSize.y : size.y);
+    if (scaled) {
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);  // the sky covers every colour pixel
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, list_.shadows ? shadowTexture_ : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -427,6 +468,13 @@ void GLSceneRenderer::Draw(glm::ivec2 size, float seconds) {
 
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFramebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+        glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(0, 0, size.x, size.y);
+    }
     glBindVertexArray(0);
     glUseProgram(0);
     glActiveTexture(GL_TEXTURE1);

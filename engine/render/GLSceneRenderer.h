@@ -29,7 +29,8 @@ public:
     // Frees every GL object; the context must still be current.
     void Shutdown();
     // Draws into the framebuffer bound now, `size` pixels; nothing without a main camera (the clear
-    // colour stays). `seconds` drives the water.
+    // colour stays). Below full resolution scale the scene is drawn smaller and scaled up into it.
+    // `seconds` drives the water.
     void Draw(glm::ivec2 size, float seconds);
 
     const DrawList& LastList() const { return list_; }
@@ -62,6 +63,8 @@ private:
     void ReleaseGone();
     void PointInstances(uint32_t firstInstance);
     bool EnsureShadowMap(int size);
+    bool EnsureScaledTarget(glm::ivec2 size);
+    void ReleaseScaledTarget();
     void DrawShadows(int& drawCalls);
     void DrawSurfaces(const std::vector<DrawBatch>& batches, float seconds, int& drawCalls);
 
@@ -75,6 +78,8 @@ private:
     unsigned whiteTexture_ = 0;
     unsigned shadowFramebuffer_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 0;
+    unsigned scaledFramebuffer_ = 0, scaledColour_ = 0, scaledDepth_ = 0;
+    glm::ivec2 scaledSize_{0};
     std::unordered_map<uint32_t, GpuMesh> meshes_;
     std::unordered_map<uint32_t, GpuTexture> textures_;
     std::vector<uint32_t> released_;

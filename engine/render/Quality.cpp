@@ -23,6 +23,8 @@ const std::vector<std::string>& RenderQuality::Names() {
 
 int RenderQuality::Level() { return CurrentLevel(); }
 
+float RenderQuality::ResolutionScaleAt(int level) { return level <= 0 ? 0.75f : 1.0f; }
+
 void RenderQuality::SetLevel(int level) {
     int top = static_cast<int>(Names().size()) - 1;
     CurrentLevel() = level < 0 ? 0 : (level > top ? top : level);

@@ -12,6 +12,7 @@ struct RenderStats {
     int drawCalls = 0;         // every GL draw of the frame (sky, main, water, shadows)
     int shadowDrawCalls = 0;
     int64_t triangles = 0;     // main pass
+    float resolutionScale = 1; // of the window's size, for the 3D scene
     double collectMilliseconds = 0;  // CPU: culling and grouping
     double submitMilliseconds = 0;   // CPU: uploads and GL calls (0 headless)
     double CpuMilliseconds() const { return collectMilliseconds + submitMilliseconds; }

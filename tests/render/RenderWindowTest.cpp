@@ -140,11 +140,21 @@ TEST_F(RenderWindowTest, DemoWorldIsLitFoggedAndFadesIntoTheSky) {
     eye->Owner()->SetRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(0, -70, 45)), glm::vec3(0, 1, 0)));
     EXPECT_GT(Capture("above").ColourfulShare(), 0.5f);
 
-    RenderQuality::SetLevel(2);
     eye->Owner()->SetPosition({0, 7, -30});
     eye->Owner()->SetRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(0, -6, 40)), glm::vec3(0, 1, 0)));
+    RenderQuality::SetLevel(2);
     Capture("eye-shadows");
     EXPECT_GT(RenderStats::Last().shadowDrawCalls, 0);
+    EXPECT_EQ(RenderStats::Last().resolutionScale, 1.0f);
+
+    // The lowest level draws the scene at three quarters of the size and scales it up to the window.
+    RenderQuality::SetLevel(0);
+    const Shot low = Capture("eye-low");
+    EXPECT_EQ(RenderStats::Last().resolutionScale, 0.75f);
+    ASSERT_EQ(low.width, kWidth);
+    EXPECT_GT(low.ColourfulShare(), 0.5f);
+    EXPECT_GT(low.At({kWidth / 2.0f, 3}).b, low.At({kWidth / 2.0f, 3}).r + 0.15f);
+    EXPECT_EQ(RenderStats::Last().shadowDrawCalls, 0);
 }
 
 TEST_F(RenderWindowTest, SunAmbientFogAndShadowsOnAKnownScene) {
