@@ -17,6 +17,8 @@ class MeshFilter;
 class MeshRenderer : public Component {
 public:
     std::shared_ptr<Material> sharedMaterial;
+    // Into the sun's shadow map at the highest quality. Every renderer receives shadows; terrain chunks
+    // are best left out (each is its own mesh, so each would cost a shadow draw for a few river banks).
     bool castShadows = true;
 
     // The renderer's own copy, cloned from sharedMaterial on the first call (a plain "Lit" material
