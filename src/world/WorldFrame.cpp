@@ -1,6 +1,10 @@
 #include "world/WorldFrame.h"
 
+#include "GameConfig/ItemConfig.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "entities/DropItems.h"
+#include "navigation/NavigationGroup.h"
 
 #include <utility>
 #include <vector>
@@ -11,6 +15,8 @@ struct FrameState {
     glm::vec3 offset{0.0f};
     engine::Handle<engine::SceneObject> target;
     std::vector<std::pair<engine::Handle<engine::Component>, std::function<void()>>> listeners;
+    engine::Handle<engine::SceneObject> entityRoot;
+    engine::Handle<NavigationGroup> navigation;
 };
 
 FrameState& State() {
@@ -49,4 +55,23 @@ void WorldFrame::RaiseWorldOffset() {
     const auto now = listeners;
     for (const auto& [owner, listener] : now)
         if (owner) engine::Engine::Guard("world offset", listener);
+}
+
+engine::SceneObject* WorldFrame::terrainEntityRoot() { return State().entityRoot.Get(); }
+void WorldFrame::SetTerrainEntityRoot(engine::SceneObject* root) { State().entityRoot = root; }
+NavigationGroup* WorldFrame::navigationGroup() { return State().navigation.Get(); }
+void WorldFrame::SetNavigationGroup(NavigationGroup* group) { State().navigation = group; }
+
+engine::SceneObject* WorldFrame::InstantiateDropItem(const std::shared_ptr<ItemConfig>& itemConfig,
+                                                     const glm::vec3& targetPos) {
+    if (!itemConfig || !itemConfig->itemTemplate) {
+        engine::Log::Warning("掉落物没有模型: " + (itemConfig ? itemConfig->itemName : std::string("(none)")));
+        return nullptr;
+    }
+    engine::SceneObject* drop = engine::Engine::Current().Instantiate(*itemConfig->itemTemplate);
+    if (drop == nullptr) return nullptr;
+    drop->SetPosition(targetPos);
+    drop->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    drop->Add<DropItems>()->InitDropItem(itemConfig);
+    return drop;
 }

@@ -10,10 +10,13 @@
 #include <glm/vec3.hpp>
 
 #include <functional>
+#include <memory>
 
 namespace engine {
 class SceneObject;
 }
+class ItemConfig;
+class NavigationGroup;
 
 class WorldFrame {
 public:
@@ -32,4 +35,16 @@ public:
     // The world-offset event, raised once per shifted axis. A listener lives as long as its owner.
     static void AddWorldOffsetListener(engine::Handle<engine::Component> owner, std::function<void()> listener);
     static void RaiseWorldOffset();
+
+    // "TerrainEntityRoot", where idle pooled entity objects park; and the merged navigation grid of the
+    // shown chunks. Both set by the terrain manager when terrain loading starts; none before.
+    static engine::SceneObject* terrainEntityRoot();
+    static void SetTerrainEntityRoot(engine::SceneObject* root);
+    static NavigationGroup* navigationGroup();
+    static void SetNavigationGroup(NavigationGroup* group);
+
+    // A new drop of the item at a scene position with no rotation, at the scene's top level, carrying a
+    // DropItems component. None (logged) when the item has no model template.
+    static engine::SceneObject* InstantiateDropItem(const std::shared_ptr<ItemConfig>& itemConfig,
+                                                    const glm::vec3& targetPos);
 };

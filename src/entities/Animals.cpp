@@ -1,0 +1,5 @@
+#include "entities/Animals.h"
+
+#include "engine/core/TypeRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(Animals);

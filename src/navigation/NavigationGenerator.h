@@ -1,0 +1,42 @@
+#pragma once
+// One chunk's navigation grid: 32 by 32 nodes 0.5 apart, each walkable when its probe sphere touches
+// nothing but ground, the player, drops or colliders marked to be ignored. Built once the chunk's colliders
+// are in place and rebuilt after every harvest in the chunk.
+#include "engine/render/Mesh.h"
+#include "engine/scene/Component.h"
+#include "navigation/NavigationNode.h"
+
+#include <memory>
+#include <string>
+
+class NavigationGenerator : public engine::Component {
+public:
+    int gridScale = 1;
+    int width = 32;
+    int height = 32;
+    float nodeRadius = 0.25f;
+    float nodeDiameter = 0.0f;
+    NavigationNodeMap grids;
+    std::string timeConsuming;
+    bool isAddNavigationMap = false;
+    bool showGrid = false;
+    std::shared_ptr<engine::Mesh> gridMesh;
+    // Scene position of the chunk's corner at the latest build.
+    glm::vec3 localOffset{0.0f};
+
+    // `offset` is the chunk's corner in the current scene frame; the grid remembers it in the world frame,
+    // so a rebuild after an origin shift probes where the chunk's colliders are then.
+    void InitNavigationGrid(const glm::vec3& offset);
+    void CreateGrid();
+    void SetGridScale();
+    // Debug grid mesh: one quad per node, green when walkable, red when not.
+    void GenerateMeshData();
+
+    // The chunk's corner in the world frame.
+    glm::vec3 WorldCorner() const { return worldCorner_; }
+
+    void Reflect(engine::Fields& f) override;
+
+private:
+    glm::vec3 worldCorner_{0.0f};
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The merged grid of the shown chunks with the lock that every search and every grid change holds.
+// Held by shared ownership, so a search task keeps the grid it reads alive.
+#include "navigation/NavigationNode.h"
+
+#include <mutex>
+
+class NavigationGrids {
+public:
+    std::mutex lock;
+    NavigationNodeMap nodes;
+};
