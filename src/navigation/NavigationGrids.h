@@ -9,4 +9,6 @@ class NavigationGrids {
 public:
     std::mutex lock;
     NavigationNodeMap nodes;
+    // Stamp of the latest search over these nodes; a node whose stamp differs has not been reached by it.
+    uint32_t searchStamp = 0;
 };
