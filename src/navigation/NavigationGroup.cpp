@@ -10,9 +10,6 @@
 
 ENGINE_REGISTER_COMPONENT(NavigationGroup);
 
-namespace {
-constexpr glm::ivec2 kNeighbourOffsets[8] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-}
 
 void NavigationGroup::OnCreate() {
     if (WorldFrame::navigationGroup() == nullptr) WorldFrame::SetNavigationGroup(this);
@@ -38,7 +35,7 @@ void NavigationGroup::AddLocked(const glm::ivec2& coord, NavigationGenerator& na
     Registered entry{&navigationGenerator, {}};
     entry.keys.reserve(navigationGenerator.grids.size());
     for (const auto& [key, node] : navigationGenerator.grids) {
-        merged.emplace(key, node);
+        grids->Insert(key, node);
         entry.keys.push_back(key);
     }
     navigationGrids.emplace(coord, std::move(entry));
@@ -54,7 +51,7 @@ void NavigationGroup::RemoveChunkNavigationGrid(const glm::ivec2& coord) {
 void NavigationGroup::RemoveLocked(const glm::ivec2& coord) {
     auto it = navigationGrids.find(coord);
     if (it == navigationGrids.end()) return;
-    for (const glm::ivec2& key : it->second.keys) grids->nodes.erase(key);
+    for (const glm::ivec2& key : it->second.keys) grids->Erase(key);
     if (NavigationGenerator* generator = it->second.generator.Get()) generator->isAddNavigationMap = false;
     navigationGrids.erase(it);
 }
@@ -80,7 +77,7 @@ std::shared_ptr<NavigationNode> NavigationGroup::GetNodeFromWorldPoint(const glm
 std::vector<std::shared_ptr<NavigationNode>> NavigationGroup::GetNeighbors(const NavigationNode& node) {
     std::vector<std::shared_ptr<NavigationNode>> out;
     std::lock_guard lock(grids->lock);
-    for (const glm::ivec2& d : kNeighbourOffsets) {
+    for (const glm::ivec2& d : kNavigationNeighbourOffsets) {
         auto it = grids->nodes.find(glm::ivec2(node.gridX + d.x, node.gridY + d.y));
         if (it != grids->nodes.end()) out.push_back(it->second);
     }

@@ -11,7 +11,7 @@
 #include <memory>
 #include <unordered_map>
 
-class NavigationNode {
+class NavigationNode : public std::enable_shared_from_this<NavigationNode> {
 public:
     bool walkable = false;
     glm::vec3 worldPosition{0.0f};  // the cell corner; y is the chunk corner's height
@@ -24,12 +24,18 @@ public:
     uint32_t searchStamp = 0;
     uint32_t openOrder = 0;  // when it was first appended to the open set
     bool closed = false;
+    // The present neighbours in the merged grid, in the search's neighbour order; kept by NavigationGrids.
+    NavigationNode* neighbours[8] = {};
 
     NavigationNode(bool _walkable, const glm::vec3& _worldPosition, int _gridX, int _gridY)
         : walkable(_walkable), worldPosition(_worldPosition), gridX(_gridX), gridY(_gridY) {}
 
     int fCost() const { return gCost + hCost; }
 };
+
+// Neighbour offsets in the search's order: up, down, left, right, then the four diagonals.
+inline constexpr glm::ivec2 kNavigationNeighbourOffsets[8] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0},
+                                                               {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
 // (gridX, gridY) keys.
 struct NavigationKeyHash {

@@ -8,12 +8,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <queue>
+#include <vector>
 #include <tuple>
 
 namespace {
-
-constexpr glm::ivec2 kNeighbourOffsets[8] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
 thread_local int g_lastExpansions = 0;
 
@@ -22,14 +20,16 @@ struct OpenEntry {
     int h;
     uint32_t order;
     NavigationNode* node;
-    // std::priority_queue keeps the largest on top: invert.
+    // The heap functions keep the largest on top: invert.
     bool operator<(const OpenEntry& o) const { return std::tie(f, h, order) > std::tie(o.f, o.h, o.order); }
 };
 
-NavigationPath RetracePath(const NavigationNode* start, NavigationNode* end, const NavigationNodeMap& grids) {
+// The open set's storage, kept between searches on each thread.
+thread_local std::vector<OpenEntry> g_open;
+
+NavigationPath RetracePath(const NavigationNode* start, NavigationNode* end) {
     NavigationPath path;
-    for (NavigationNode* n = end; n != start && n != nullptr; n = n->parent)
-        path.push_back(grids.at(glm::ivec2(n->gridX, n->gridY)));
+    for (NavigationNode* n = end; n != start && n != nullptr; n = n->parent) path.push_back(n->shared_from_this());
     std::reverse(path.begin(), path.end());
     return path;
 }
@@ -76,9 +76,8 @@ std::optional<NavigationPath> NavigationPathfinding::FindPathInWorld(const glm::
                                                                      const glm::vec3& targetWorld,
                                                                      NavigationGrids& grids) {
     g_lastExpansions = 0;
-    const NavigationNodeMap& map = grids.nodes;
-    const std::shared_ptr<NavigationNode> start = GetNodeFromWorldPoint(startWorld, map);
-    const std::shared_ptr<NavigationNode> end = GetNodeFromWorldPoint(targetWorld, map);
+    const std::shared_ptr<NavigationNode> start = GetNodeFromWorldPoint(startWorld, grids.nodes);
+    const std::shared_ptr<NavigationNode> end = GetNodeFromWorldPoint(targetWorld, grids.nodes);
     if (!start->walkable || !end->walkable) {
         engine::Log::Info("起点为空或目的地为空");
         return std::nullopt;
@@ -96,18 +95,27 @@ std::optional<NavigationPath> NavigationPathfinding::FindPathInWorld(const glm::
         n.openOrder = UINT32_MAX;  // not in the open set
     };
 
-    std::priority_queue<OpenEntry> open;
+    std::vector<OpenEntry>& open = g_open;
+    open.clear();
+    auto push = [&open](const OpenEntry& e) {
+        open.push_back(e);
+        std::push_heap(open.begin(), open.end());
+    };
+    auto pop = [&open] {
+        std::pop_heap(open.begin(), open.end());
+        open.pop_back();
+    };
     touch(*start);
     start->gCost = 0;
     start->hCost = CalculateHCost(*start, *end);
     start->openOrder = appended++;
-    open.push({start->fCost(), start->hCost, start->openOrder, start.get()});
+    push({start->fCost(), start->hCost, start->openOrder, start.get()});
 
     int count = 0;
     for (;;) {
         // Entries left behind by a later improvement of the same node are stale: the scanned list of the
         // plain search never held them, so they are dropped before the cap test.
-        while (!open.empty() && (open.top().node->closed || open.top().f != open.top().node->fCost())) open.pop();
+        while (!open.empty() && (open.front().node->closed || open.front().f != open.front().node->fCost())) pop();
         if (open.empty()) return std::nullopt;
         if (count >= maxIterations) {
             engine::Log::Info("超过最大循环次数，停止寻路。");
@@ -115,17 +123,15 @@ std::optional<NavigationPath> NavigationPathfinding::FindPathInWorld(const glm::
         }
         ++count;
         g_lastExpansions = count;
-        const OpenEntry top = open.top();
-        open.pop();
+        const OpenEntry top = open.front();
+        pop();
         NavigationNode* node = top.node;
-        if (node == end.get()) return RetracePath(start.get(), node, map);
+        if (node == end.get()) return RetracePath(start.get(), node);
         node->closed = true;
 
-        for (const glm::ivec2& d : kNeighbourOffsets) {
-            auto it = map.find(glm::ivec2(node->gridX + d.x, node->gridY + d.y));
-            if (it == map.end()) continue;
-            NavigationNode& n = *it->second;
-            if (!n.walkable) continue;
+        for (NavigationNode* neighbour : node->neighbours) {
+            if (neighbour == nullptr || !neighbour->walkable) continue;
+            NavigationNode& n = *neighbour;
             touch(n);
             if (n.closed) continue;
             const int g = node->gCost + 1;
@@ -134,7 +140,7 @@ std::optional<NavigationPath> NavigationPathfinding::FindPathInWorld(const glm::
             n.hCost = CalculateHCost(n, *end);
             n.parent = node;
             if (n.openOrder == UINT32_MAX) n.openOrder = appended++;
-            open.push({n.fCost(), n.hCost, n.openOrder, &n});
+            push({n.fCost(), n.hCost, n.openOrder, &n});
         }
     }
 }

@@ -18,7 +18,7 @@ std::unique_ptr<NavigationGrids> Grid(const std::vector<std::string>& rows) {
     auto g = std::make_unique<NavigationGrids>();
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
         for (int c = 0; c < static_cast<int>(rows[r].size()); ++c)
-            g->nodes[{c, r}] = std::make_shared<NavigationNode>(rows[r][c] != '#', glm::vec3(0.5f * c, 0, 0.5f * r), c, r);
+            g->Insert({c, r}, std::make_shared<NavigationNode>(rows[r][c] != '#', glm::vec3(0.5f * c, 0, 0.5f * r), c, r));
     return g;
 }
 
@@ -122,7 +122,7 @@ TEST_F(PathfindingTest, TrivialUnreachableAndOutOfGridQueries) {
 TEST_F(PathfindingTest, TheCapStopsAtExactlyFiveThousandPicks) {
     for (const int length : {5000, 5001}) {
         auto g = std::make_unique<NavigationGrids>();
-        for (int c = 0; c < length; ++c) g->nodes[{c, 0}] = std::make_shared<NavigationNode>(true, glm::vec3(0.5f * c, 0, 0), c, 0);
+        for (int c = 0; c < length; ++c) g->Insert({c, 0}, std::make_shared<NavigationNode>(true, glm::vec3(0.5f * c, 0, 0), c, 0));
         log_.Clear();
         auto path = NavigationPathfinding::FindPathInWorld({0, 0, 0}, {0.5f * (length - 1), 0, 0}, *g);
         EXPECT_EQ(path.has_value(), length == 5000) << length;
