@@ -14,6 +14,10 @@
 #include "player/Damage.h"
 #include "world/WorldFrame.h"
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/RigidBody.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -237,6 +241,33 @@ TEST_F(PickupTest, FullBagLeavesTheDropWhereItLies) {
     EXPECT_EQ(bag->size(), 2u);
     bag->pop_back();
     EXPECT_TRUE(drop->Get<DropItems>()->TryPickUp(*player));  // touched again with room: taken
+}
+
+// Through the physics world: the drop falls onto the ground, and the player walking into it takes it once.
+TEST_F(PickupTest, ThePlayerWalkingIntoADropPicksItUp) {
+    engine::SceneObject* ground = E().CreateObject("Ground");
+    ground->SetTag("Ground");
+    ground->localPosition = {0, -0.5f, 0};
+    ground->Add<engine::BoxCollider>()->size = {20, 1, 20};
+    engine::SceneObject* drop = WorldFrame::InstantiateDropItem(wood, {0, 1, 0});
+    ASSERT_NE(drop->Get<engine::RigidBody>(), nullptr);  // the bundle falls and collides
+    auto* body = player->Add<engine::RigidBody>();
+    body->isKinematic = true;
+    player->Add<engine::CapsuleCollider>()->center = {0, 1, 0};
+    player->localPosition = {4, 0, 0};
+    E().RunPendingStarts();
+    for (int i = 0; i < 60; ++i) E().PhysicsStep();
+    EXPECT_NEAR(drop->Position().y, 0.0f, 0.05f);
+    EXPECT_TRUE(bag->empty());
+    const engine::Handle<engine::SceneObject> handle(drop);
+    for (int i = 0; i < 40 && handle; ++i) {
+        player->localPosition.x -= 0.1f;
+        Frames(1, 0.02f);
+    }
+    EXPECT_FALSE(handle);
+    ASSERT_EQ(bag->size(), 1u);
+    EXPECT_EQ((*bag)[0].itemNumber, 1);
+    EXPECT_EQ(log_.Count("玩家拾起"), 1);
 }
 
 TEST_F(GatheringTest, KindsWithNothingToResetFailHard) {
