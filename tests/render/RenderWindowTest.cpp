@@ -2,6 +2,7 @@
 // (by content, not pixel for pixel), and GPU copies freed with their meshes and textures.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/model/Model.h"
 #include "engine/render/GLSceneRenderer.h"
 #include "engine/render/Quality.h"
 #include "engine/render/RenderSettings.h"
@@ -55,6 +56,12 @@ struct Shot {
 };
 
 float Distance(glm::vec3 a, glm::vec3 b) { return glm::length(a - b); }
+
+bool IsWithinTree(const SceneObject* o, const SceneObject* root) {
+    for (; o != nullptr; o = o->Parent())
+        if (o == root) return true;
+    return false;
+}
 
 class RenderWindowTest : public ::testing::Test {
 protected:
@@ -238,6 +245,55 @@ TEST_F(RenderWindowTest, GpuCopiesAreFreedWithTheirMeshesAndTextures) {
     EXPECT_EQ(renderer.TexturesOnGpu(), 0u);
     renderer.Shutdown();
     EXPECT_EQ(renderer.MeshesOnGpu(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every resource and monster model the build made, in rows on flat grass: each stands on the ground
+// and shows its own colours under the sun (a model with the other winding or no normals is lit alike).
+TEST_F(RenderWindowTest, GeneratedModelsShowUnderTheSun) {
+    const std::filesystem::path folder = std::filesystem::path(GAME_GENERATED_ASSET_DIR) / "Models/Entities";
+    std::vector<std::string> keys;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".glb") keys.push_back("Models/Entities/" + entry.path().stem().string());
+    std::sort(keys.begin(), keys.end());
+    ASSERT_GE(keys.size(), 10u);
+
+    auto grass = std::make_shared<Material>();
+    grass->SetColor("_BaseColor", {0.36f, 0.62f, 0.28f, 1});
+    auto ground = std::make_shared<Mesh>();
+    ground->vertices = {{-200, 0, -200}, {200, 0, -200}, {-200, 0, 200}, {200, 0, 200}};
+    ground->triangles = {0, 2, 3, 0, 3, 1};
+    demo::Renderer(E(), "Ground", nullptr, {0, 0, 0}, ground, grass);
+    const int perRow = 7;
+    std::vector<SceneObject*> roots;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        auto model = LoadModel(keys[i]);
+        ASSERT_NE(model, nullptr) << keys[i];
+        SceneObject* root = InstantiateModel(*model, nullptr);
+        root->SetPosition({(static_cast<int>(i) % perRow - perRow / 2) * 5.0f, 0, (static_cast<int>(i) / perRow) * 7.0f});
+        roots.push_back(root);
+    }
+    Camera* eye = demo::LookFrom(E(), {0, 9, -17}, {0, 1, 6});
+    RenderQuality::SetLevel(2);
+    const Shot shot = Capture("models");
+    EXPECT_GT(shot.ColourfulShare(), 0.5f);
+    const glm::vec3 grassSeen = shot.At(Pixel(eye, {2.5f, 0, -4}), 3);
+    for (size_t i = 0; i < roots.size(); ++i) {
+        Aabb box;
+        for (MeshRenderer* r : MeshRenderer::All()) {
+            if (!IsWithinTree(r->Owner(), roots[i]) || r->DrawnMesh() == nullptr) continue;
+            const Aabb b = r->DrawnMesh()->LocalBounds().Transformed(r->Owner()->WorldMatrix());
+            box = box.IsEmpty() ? b : Aabb{glm::min(box.min, b.min), glm::max(box.max, b.max)};
+        }
+        ASSERT_FALSE(box.IsEmpty()) << keys[i];
+        EXPECT_NEAR(box.min.y, 0.0f, 0.35f) << keys[i] << " stands on the ground";
+        const glm::vec3 seen = shot.At(Pixel(eye, box.Centre()), 1);
+        EXPECT_GT(Distance(seen, grassSeen), 0.05f) << keys[i] << " is drawn";
+        EXPECT_GT(std::max({seen.r, seen.g, seen.b}), 0.12f) << keys[i] << " is not black";
+    }
 }
 
 }  // namespace
