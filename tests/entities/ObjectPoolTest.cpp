@@ -7,6 +7,10 @@
 #include "entities/Plants.h"
 #include "world/WorldFrame.h"
 
+#include "GameConfig/BiomeConfig.h"
+#include "engine/model/ModelInstance.h"
+#include "engine/physics/Collider.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -137,6 +141,30 @@ TEST_F(ObjectPoolTest, PlacedPlusParkedEqualsMadeOverRandomSequences) {
             EXPECT_FALSE(pool->IsParked(o));
             EXPECT_TRUE(o->IsActiveInTree());
         }
+}
+
+// Every resource the biomes scatter comes out of the pool as a hittable entity with a collider and its model.
+TEST_F(ObjectPoolTest, EveryScatteredResourceTemplateIsAPoolableEntityWithColliderAndModel) {
+    int kinds = 0;
+    for (const std::string& key : E().GetAssets().KeysIn("GameConfig/LocalConfig/Biomes", ".json")) {
+        auto biome = E().GetAssets().Load<BiomeConfig>(key);
+        ASSERT_TRUE(biome) << key;
+        for (const auto& res : biome->biomeResConfigs) {
+            SCOPED_TRACE(key);
+            engine::SceneObject* o = pool->GetEntityInPool(res.resTemplate);
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(o->Tag(), "Entity");
+            EXPECT_NE(o->Get<Entity>(), nullptr);
+            EXPECT_NE(o->Get<engine::Collider>(), nullptr);
+            auto* model = o->GetInChildren<engine::ModelInstance>();
+            ASSERT_NE(model, nullptr);
+            EXPECT_NE(model->Root(), nullptr) << model->model;
+            pool->ReturnEntityInPool(o);
+            ++kinds;
+        }
+    }
+    EXPECT_GT(kinds, 10);
+    EXPECT_TRUE(log_.Texts(engine::LogLevel::Error).empty());
 }
 
 }  // namespace
