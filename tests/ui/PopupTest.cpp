@@ -158,6 +158,8 @@ TEST_F(GameUITest, AreaTitleClosesOneSecondAfterItsTextAndBlocksASecondTitle) {
     auto* title = UI().OpenPopupUIView<AreaTitlePopupUIView>();
     ASSERT_NE(title, nullptr);
     Frames(3);  // started a little before the text was set: the second counts from SetView
+    // The banner hides what is behind it (the start screen's title would show through).
+    EXPECT_EQ(title->description->Owner()->Parent()->Get<Image>()->color.a, 1.0f);
     title->SetView("进入区域：草原");
     Wait(0.5);
     EXPECT_EQ(UI().OpenPopupUIView<AreaTitlePopupUIView>(), nullptr);
@@ -207,6 +209,12 @@ TEST_F(GameUITest, RewardCellsTakeTheirFrameAndBarByKind) {
         EXPECT_EQ(cell->itemIcon->sprite->Key(), config->itemIcon) << c.item;
         EXPECT_EQ(cell->itemNumber->Text(), "5");
         EXPECT_EQ(cell->itemDurability->Owner()->IsActiveLocally(), c.barShown) << c.item;
+        // The count sits clear of the durability bar.
+        auto* count = cell->itemNumber->Owner()->Get<UIRect>();
+        auto* bar = cell->itemDurability->Owner()->Get<UIRect>();
+        EXPECT_TRUE(count->ScreenMax().y <= bar->ScreenMin().y || count->ScreenMin().y >= bar->ScreenMax().y)
+            << c.item << ": count " << count->ScreenMin().y << ".." << count->ScreenMax().y << ", bar "
+            << bar->ScreenMin().y << ".." << bar->ScreenMax().y;
     }
     Click(popup->confire);
     EXPECT_EQ(order, std::vector<std::string>{"onConfire"});
