@@ -18,6 +18,7 @@ class Graphic;
 class FadeGroup;
 
 enum class Ease { Linear = 0, OutQuad, InQuad, InOutQuad, OutCubic, OutBack };
+constexpr bool FieldEnumValid(Ease e) { return e >= Ease::Linear && e <= Ease::OutBack; }
 
 float Evaluate(Ease ease, float t);
 

@@ -43,6 +43,7 @@ public:
 };
 
 enum class FillMethod { None = 0, Horizontal = 1, Vertical = 2 };
+constexpr bool FieldEnumValid(FillMethod m) { return m >= FillMethod::None && m <= FillMethod::Vertical; }
 
 class Image : public Graphic {
 public:
@@ -72,6 +73,7 @@ public:
 // Nine positions: 0 upper left, 1 upper centre, 2 upper right, 3 middle left ... 8 lower right.
 enum class TextAlign { UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
                        LowerLeft, LowerCenter, LowerRight };
+constexpr bool FieldEnumValid(TextAlign a) { return a >= TextAlign::UpperLeft && a <= TextAlign::LowerRight; }
 
 class TextLabel : public Graphic {
 public:

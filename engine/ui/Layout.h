@@ -12,6 +12,7 @@ namespace engine {
 class SceneObject;
 
 enum class LayoutKind { Vertical = 0, Horizontal = 1, Grid = 2 };
+constexpr bool FieldEnumValid(LayoutKind k) { return k >= LayoutKind::Vertical && k <= LayoutKind::Grid; }
 
 // Places its active children one after another (their anchors are ignored, their `size` is kept).
 class LayoutGroup : public Component {

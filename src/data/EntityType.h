@@ -8,3 +8,4 @@ enum class EntityType { 建筑 = 0, 植物 = 1, NPC = 2, 动物 = 3, 矿物 = 4,
 std::string EntityTypeName(EntityType type);
 // True for the seven declared values (data files may hold any number).
 bool IsKnownEntityType(EntityType type);
+inline bool FieldEnumValid(EntityType type) { return IsKnownEntityType(type); }

@@ -16,6 +16,12 @@ struct GameEnum {
 
     GameEnum() = default;
 
+    // Stored values outside these ranges are refused when read (tables are indexed by them).
+    friend constexpr bool FieldEnumValid(ItemType v) { return v >= ItemType::材料 && v <= ItemType::图纸; }
+    friend constexpr bool FieldEnumValid(EquipItemType v) { return v >= EquipItemType::法杖 && v <= EquipItemType::魔法书; }
+    friend constexpr bool FieldEnumValid(Quality v) { return v >= Quality::普通 && v <= Quality::神话; }
+    friend constexpr bool FieldEnumValid(WorldArea v) { return v >= WorldArea::Level_0 && v <= WorldArea::Level_5; }
+
     static constexpr int ItemTypeCount = 3;
     static constexpr int EquipItemTypeCount = 14;
     static constexpr int QualityCount = 6;

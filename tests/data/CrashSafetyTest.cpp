@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,18 +29,21 @@ void Fill(ArchiveData& a) {
     stacks(a._ArchivePlayerData._InventorySlots, 7);
 }
 
-// Sanitizer builds run each save several times slower: fewer rounds keep them within seconds.
+// Sanitizer builds serialise several times slower, so on a memory folder their kills would all land
+// before a write: they run fewer rounds on disk, where syncing keeps the write open long enough.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kRounds = 60;
+constexpr int kRounds = 40;
+constexpr bool kInMemory = false;
 #else
 constexpr int kRounds = 300;
+constexpr bool kInMemory = true;
 #endif
 
 // A child process saves three archives over and over and is killed at a random moment; every time, all
 // three must still load whole, each at one of its saved versions.
 TEST_F(EngineTest, KilledMidSaveLeavesEveryArchiveWhole) {
-    // In memory where the system allows: a kill tests the write-and-rename order, not the disk's speed.
-    TempDir root = TempDir::InMemory();
+    // A kill tests the write-and-rename order, not the disk: memory keeps 300 rounds within seconds.
+    TempDir root = kInMemory ? TempDir::InMemory() : TempDir();
     TimeUtility::ntpServerAddresses.clear();
     GameLocalDataManager* manager = GameLocalDataManager::Instance();
     manager->UseStoreRoot(root.Path());
