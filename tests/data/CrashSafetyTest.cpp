@@ -34,9 +34,11 @@ void Fill(ArchiveData& a) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kRounds = 40;
 constexpr bool kInMemory = false;
+constexpr int kMaxDelayUs = 25000;
 #else
 constexpr int kRounds = 300;
 constexpr bool kInMemory = true;
+constexpr int kMaxDelayUs = 8000;
 #endif
 
 // A child process saves three archives over and over and is killed at a random moment; every time, all
@@ -58,7 +60,7 @@ TEST_F(EngineTest, KilledMidSaveLeavesEveryArchiveWhole) {
     }
 
     std::mt19937 rng(20240501);
-    std::uniform_int_distribution<int> delayUs(0, 8000);
+    std::uniform_int_distribution<int> delayUs(0, kMaxDelayUs);
     int lastSeen = 0;
     int midWrite = 0;  // rounds whose kill landed while a temporary file was being written
     for (int round = 0; round < kRounds; ++round) {
