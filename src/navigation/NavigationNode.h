@@ -20,12 +20,8 @@ public:
     int gCost = 0;                  // written by the search, under the grid's lock
     int hCost = 0;
     NavigationNode* parent = nullptr;
-    // Per-search state of the fast search: valid only while searchStamp is the grid's current search.
-    uint32_t searchStamp = 0;
-    uint32_t openOrder = 0;  // when it was first appended to the open set
-    bool closed = false;
-    // The present neighbours in the merged grid, in the search's neighbour order; kept by NavigationGrids.
-    NavigationNode* neighbours[8] = {};
+    // Its slot in the merged grid's compact arrays while it is in one; -1 otherwise.
+    int32_t slot = -1;
 
     NavigationNode(bool _walkable, const glm::vec3& _worldPosition, int _gridX, int _gridY)
         : walkable(_walkable), worldPosition(_worldPosition), gridX(_gridX), gridY(_gridY) {}

@@ -19,20 +19,13 @@ struct OpenEntry {
     int f;
     int h;
     uint32_t order;
-    NavigationNode* node;
+    int32_t slot;
     // The heap functions keep the largest on top: invert.
     bool operator<(const OpenEntry& o) const { return std::tie(f, h, order) > std::tie(o.f, o.h, o.order); }
 };
 
 // The open set's storage, kept between searches on each thread.
 thread_local std::vector<OpenEntry> g_open;
-
-NavigationPath RetracePath(const NavigationNode* start, NavigationNode* end) {
-    NavigationPath path;
-    for (NavigationNode* n = end; n != start && n != nullptr; n = n->parent) path.push_back(n->shared_from_this());
-    std::reverse(path.begin(), path.end());
-    return path;
-}
 
 }  // namespace
 
@@ -84,15 +77,22 @@ std::optional<NavigationPath> NavigationPathfinding::FindPathInWorld(const glm::
     }
 
     const uint32_t stamp = ++grids.searchStamp;
+    std::vector<NavigationGrids::SearchState>& state = grids.search;
+    const std::vector<std::array<int32_t, 8>>& links = grids.neighbours;
+    const std::vector<uint8_t>& walkable = grids.walkable;
+    const std::vector<glm::ivec2>& keys = grids.keys;
+    const glm::ivec2 goal = keys[static_cast<size_t>(end->slot)];
+    const int32_t startSlot = start->slot;
+    const int32_t endSlot = end->slot;
     uint32_t appended = 0;
-    auto touch = [&](NavigationNode& n) {
-        if (n.searchStamp == stamp) return;
-        n.searchStamp = stamp;
-        n.gCost = INT_MAX;
-        n.hCost = 0;
-        n.parent = nullptr;
-        n.closed = false;
-        n.openOrder = UINT32_MAX;  // not in the open set
+    auto touch = [&](int32_t s) -> NavigationGrids::SearchState& {
+        NavigationGrids::SearchState& n = state[static_cast<size_t>(s)];
+        if (n.stamp != stamp) n = {stamp, INT_MAX, 0, UINT32_MAX, -1, false};  // UINT32_MAX: never appended
+        return n;
+    };
+    auto hCost = [&](int32_t s) {
+        const glm::ivec2 k = keys[static_cast<size_t>(s)];
+        return std::abs(k.x - goal.x) + std::abs(k.y - goal.y);
     };
 
     std::vector<OpenEntry>& open = g_open;
@@ -105,17 +105,23 @@ std::optional<NavigationPath> NavigationPathfinding::FindPathInWorld(const glm::
         std::pop_heap(open.begin(), open.end());
         open.pop_back();
     };
-    touch(*start);
-    start->gCost = 0;
-    start->hCost = CalculateHCost(*start, *end);
-    start->openOrder = appended++;
-    push({start->fCost(), start->hCost, start->openOrder, start.get()});
+    {
+        NavigationGrids::SearchState& s0 = touch(startSlot);
+        s0.gCost = 0;
+        s0.hCost = hCost(startSlot);
+        s0.openOrder = appended++;
+        push({s0.gCost + s0.hCost, s0.hCost, s0.openOrder, startSlot});
+    }
 
     int count = 0;
     for (;;) {
         // Entries left behind by a later improvement of the same node are stale: the scanned list of the
         // plain search never held them, so they are dropped before the cap test.
-        while (!open.empty() && (open.front().node->closed || open.front().f != open.front().node->fCost())) pop();
+        while (!open.empty()) {
+            const NavigationGrids::SearchState& top = state[static_cast<size_t>(open.front().slot)];
+            if (!top.closed && open.front().f == top.gCost + top.hCost) break;
+            pop();
+        }
         if (open.empty()) return std::nullopt;
         if (count >= maxIterations) {
             engine::Log::Info("超过最大循环次数，停止寻路。");
@@ -123,24 +129,27 @@ std::optional<NavigationPath> NavigationPathfinding::FindPathInWorld(const glm::
         }
         ++count;
         g_lastExpansions = count;
-        const OpenEntry top = open.front();
+        const int32_t current = open.front().slot;
         pop();
-        NavigationNode* node = top.node;
-        if (node == end.get()) return RetracePath(start.get(), node);
-        node->closed = true;
-
-        for (NavigationNode* neighbour : node->neighbours) {
-            if (neighbour == nullptr || !neighbour->walkable) continue;
-            NavigationNode& n = *neighbour;
-            touch(n);
-            if (n.closed) continue;
-            const int g = node->gCost + 1;
-            if (g >= n.gCost) continue;
-            n.gCost = g;
-            n.hCost = CalculateHCost(n, *end);
-            n.parent = node;
-            if (n.openOrder == UINT32_MAX) n.openOrder = appended++;
-            push({n.fCost(), n.hCost, n.openOrder, &n});
+        if (current == endSlot) {
+            NavigationPath path;
+            for (int32_t s = current; s != startSlot && s >= 0; s = state[static_cast<size_t>(s)].parent)
+                path.push_back(grids.slotNodes[static_cast<size_t>(s)]->shared_from_this());
+            std::reverse(path.begin(), path.end());
+            return path;
+        }
+        NavigationGrids::SearchState& node = state[static_cast<size_t>(current)];
+        node.closed = true;
+        const int g = node.gCost + 1;
+        for (const int32_t n : links[static_cast<size_t>(current)]) {
+            if (n < 0 || walkable[static_cast<size_t>(n)] == 0) continue;
+            NavigationGrids::SearchState& next = touch(n);
+            if (next.closed || g >= next.gCost) continue;
+            next.gCost = g;
+            next.hCost = hCost(n);
+            next.parent = current;
+            if (next.openOrder == UINT32_MAX) next.openOrder = appended++;
+            push({g + next.hCost, next.hCost, next.openOrder, n});
         }
     }
 }

@@ -3,8 +3,9 @@
 // Manhattan distance of the node indices as the estimate, at most 5,000 expansions. Both positions snap
 // to the nearest walkable node within four keys. The result never holds the start node.
 //
-// Node state lives on the nodes under a per-search stamp, and the open set is a heap ordered by
-// (f, h, order of first append), which picks exactly the nodes a scan of an append-ordered list would.
+// Per-search state sits beside the nodes in the grid's compact arrays under a stamp of the search (no
+// node is reset), and the open set is a heap ordered by (f, h, order of first append), which picks exactly
+// the nodes a scan of an append-ordered list would.
 // Every call must run while the caller holds the grid's lock.
 #include "navigation/NavigationGrids.h"
 

@@ -139,7 +139,8 @@ TEST_F(NavigationGridTest, AddTwiceRemoveUnknownAndShowAgain) {
     group->AddChunkNavigationGrid({1, 0}, *b);
     EXPECT_EQ(group->grids->nodes, before);  // the very same nodes again
     // Linked across the chunk border: (31, 5) of the first chunk and (32, 5) of the second.
-    EXPECT_EQ(group->grids->nodes.at({31, 5})->neighbours[3], group->grids->nodes.at({32, 5}).get());
+    const NavigationGrids& merged = *group->grids;
+    EXPECT_EQ(merged.neighbours[static_cast<size_t>(merged.nodes.at({31, 5})->slot)][3], merged.nodes.at({32, 5})->slot);
 }
 
 TEST_F(NavigationGridTest, ClashingKeysThrowBeforeAnythingIsAdded) {
