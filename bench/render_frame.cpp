@@ -73,7 +73,7 @@ void BM_CollectFrameBaseline(benchmark::State& state) {
 BENCHMARK(BM_CollectFrameBaseline)->Unit(benchmark::kMicrosecond);
 
 struct Windowed {
-    explicit Windowed(bool ownMaterials) {
+    Windowed(bool ownMaterials, bool terrainCasts) {
         Log::SetConsole(false);
         error = server.Start();
         if (!error.empty()) return;
@@ -85,8 +85,10 @@ struct Windowed {
         engine = std::make_unique<Engine>(std::move(backend));
         world = demo::BuildWorld(*engine, kSide, kResources);
         camera = demo::LookFrom(*engine, {0, 7, -30}, {0, 1, 10});
-        if (ownMaterials)
-            for (MeshRenderer* r : MeshRenderer::All()) r->GetOwnMaterial();
+        for (MeshRenderer* r : MeshRenderer::All()) {
+            if (ownMaterials) r->GetOwnMaterial();
+            if (!terrainCasts && r->Owner()->Name() == "TerrainChunk") r->castShadows = false;
+        }
         if (!renderer.Init()) error = "no shaders";
     }
     ~Windowed() {
@@ -102,8 +104,8 @@ struct Windowed {
 };
 
 // CPU time of Draw alone; the GPU's (llvmpipe's) work is finished outside the measured time.
-void WindowFrame(benchmark::State& state, bool ownMaterials) {
-    Windowed scene(ownMaterials);
+void WindowFrame(benchmark::State& state, bool ownMaterials, bool terrainCasts = true) {
+    Windowed scene(ownMaterials, terrainCasts);
     if (!scene.error.empty()) {
         state.SkipWithError(scene.error.c_str());
         return;
@@ -128,7 +130,10 @@ void WindowFrame(benchmark::State& state, bool ownMaterials) {
 
 void BM_WindowFrame(benchmark::State& state) { WindowFrame(state, false); }
 void BM_WindowFrameBaselineUnbatched(benchmark::State& state) { WindowFrame(state, true); }
+// Shadows with the terrain receiving only: what chunks that leave castShadows off cost.
+void BM_WindowFrameTerrainCastsNoShadow(benchmark::State& state) { WindowFrame(state, false, false); }
 BENCHMARK(BM_WindowFrame)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrameBaselineUnbatched)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrameTerrainCastsNoShadow)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

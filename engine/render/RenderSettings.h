@@ -18,7 +18,7 @@ struct RenderSettings {
     glm::vec3 skyTopColour{0.34f, 0.52f, 0.80f};
     // Shadows (highest quality only): how far from the camera they reach, and the map's edge in texels.
     float shadowDistance = 60.0f;
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1024;
 
     // Sun placed by angles in degrees: elevation above the horizon, azimuth clockwise from +z seen from above.
     void SetSun(float elevationDegrees, float azimuthDegrees);
