@@ -1,6 +1,6 @@
 #pragma once
-// The start screen: the version line and four buttons. Their handlers come with the start screen's own
-// work; for now the view shows the version.
+// The start screen: the version line and four buttons (start, notice, quit, login). Start opens the
+// archive list only once the platform account passed the compliance check; otherwise it logs in again.
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "ui/UIView.h"

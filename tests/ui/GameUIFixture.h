@@ -7,6 +7,9 @@
 #include "engine/ui/Controls.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GameManager.h"
+#include "game/LocalPlatformLoginProvider.h"
+#include "game/PlatformLoginManager.h"
+#include "support/TempDir.h"
 #include "ui/UIManager.h"
 
 class GameUITest : public ::testing::Test {
@@ -16,6 +19,11 @@ protected:
         auto backend = std::make_unique<RecordingBackend>();
         backend_ = backend.get();
         engine_ = std::make_unique<engine::Engine>(std::move(backend));
+        // The platform login stays out of the way: nobody stored, the login cancelled.
+        auto login = std::make_shared<LocalPlatformLoginProvider>(loginRoot_.Path());
+        login->outcomes.currentAccount = LocalPlatformLoginProvider::AccountOutcome::None;
+        login->outcomes.login = LocalPlatformLoginProvider::LoginOutcome::Cancel;
+        PlatformLoginManager::SetProvider(login);
         EXPECT_TRUE(engine_->Scenes().LoadNow("Bootstrap"));
         engine_->Frame(kDt);
         ui_ = UIManager::Instance();
@@ -44,6 +52,7 @@ protected:
     bool Click(engine::Handle<engine::Button> b) { return b && engine::PointerScript::ClickObject(E(), b->Owner()); }
 
     engine::LogCapture log_;
+    TempDir loginRoot_;
     RecordingBackend* backend_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;
     UIManager* ui_ = nullptr;

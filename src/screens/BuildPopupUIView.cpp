@@ -1,0 +1,5 @@
+#include "screens/BuildPopupUIView.h"
+
+#include "engine/core/TypeRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(BuildPopupUIView);

@@ -1,0 +1,5 @@
+#include "screens/GameLogPopupUIView.h"
+
+#include "engine/core/TypeRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(GameLogPopupUIView);

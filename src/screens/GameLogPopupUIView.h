@@ -1,0 +1,5 @@
+#pragma once
+// A placeholder the HUD opens; its content comes later.
+#include "screens/PlaceholderPopupUIView.h"
+
+class GameLogPopupUIView : public PlaceholderPopupUIView<GameLogPopupUIView> {};

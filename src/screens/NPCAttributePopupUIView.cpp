@@ -1,0 +1,5 @@
+#include "screens/NPCAttributePopupUIView.h"
+
+#include "engine/core/TypeRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(NPCAttributePopupUIView);

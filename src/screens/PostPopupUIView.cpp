@@ -1,0 +1,5 @@
+#include "screens/PostPopupUIView.h"
+
+#include "engine/core/TypeRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(PostPopupUIView);
