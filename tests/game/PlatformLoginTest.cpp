@@ -213,7 +213,7 @@ TEST_P(ComplianceCodeTest, ActsAsTheTableSays) {
         EXPECT_EQ(toasts.size(), toastsBefore);
     }
     EXPECT_EQ(CallCount(*provider_, "GetCurrentAccount") > reads, c.startsLogin);
-    if (c.code != 1001) EXPECT_EQ(PlatformLoginManager::hasCheckedCompliance, c.flagAfter);
+    EXPECT_EQ(PlatformLoginManager::hasCheckedCompliance, c.flagAfter);
     auto* warn = UI().TryGetUIView<WarnPopupUIView>();
     ASSERT_EQ(warn != nullptr, c.warnText != nullptr);
     if (warn == nullptr) return;
