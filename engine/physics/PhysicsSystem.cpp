@@ -342,7 +342,7 @@ void PhysicsSystem::PlaceObject(Body& b, const ShapeSpec& spec) {
     if (b.world) b.world->Moved(b.object.get());
 }
 
-void PhysicsSystem::SyncBody(Body& b, int slot) {
+void PhysicsSystem::SyncBody(Body& b) {
     Collider& c = *b.collider;
     if (!c.IsQueryable()) {
         Leave(b);
@@ -365,27 +365,33 @@ void PhysicsSystem::SyncBody(Body& b, int slot) {
     const bool fieldsChanged = !(fields == b.fields) || c.isTrigger != b.trigger;
     if (!b.built || fieldsChanged || placement != b.placement) {
         const ShapeSpec spec = SpecOf(c);
+        if (!std::isfinite(spec.position.x + spec.position.y + spec.position.z)) {
+            Leave(b);  // nowhere to be found until it has a real place again
+            b.placement = 0;
+            return;
+        }
         if (!b.built || fieldsChanged || !SameDims(spec, b.spec)) Rebuild(b, spec);
         if (!b.object) return;  // a mesh collider whose mesh has no triangles
         b.fields = fields;
         b.placement = placement;
         const bool ours = b.kind == BodyKind::Dynamic && spec.position == b.writtenPosition && spec.rotation == b.writtenRotation;
         if (!ours) PlaceObject(b, spec);
-    }
-    const int key = WorldKeyOf(owner);
-    if (b.world == nullptr || key != b.worldKey) {
-        Leave(b);
+        // Scene membership changes with the parent, which counts as a move. (A root kept across loads
+        // later stays in its world, which lives on while it holds anything: queries see every world.)
+        const int key = WorldKeyOf(owner);
+        if (key != b.worldKey) Leave(b);
         b.worldKey = key;
-        b.world = &WorldFor(key);
+    }
+    if (b.world == nullptr) {
+        b.world = &WorldFor(b.worldKey);
         b.world->Add(b.object.get(), b.kind == BodyKind::Dynamic, b.kind == BodyKind::Dynamic);
     }
-    (void)slot;
 }
 
 void PhysicsSystem::Sync() {
     ++pass_;
     for (size_t i = 0; i < bodies_.size(); ++i)
-        if (bodies_[i].collider) SyncBody(bodies_[i], static_cast<int>(i));
+        if (bodies_[i].collider) SyncBody(bodies_[i]);
     // A scene's world goes with the scene.
     const int active = activeScene_ ? activeScene_() : -1;
     for (auto it = worlds_.begin(); it != worlds_.end();) {
@@ -503,7 +509,7 @@ void PhysicsSystem::RaiseEvents() {
 void PhysicsSystem::Place(Collider* c) {
     if (c->slot_ < 0) return;
     Body& b = bodies_[size_t(c->slot_)];
-    SyncBody(b, c->slot_);
+    SyncBody(b);
     if (b.object && b.world) PlaceObject(b, SpecOf(*c));
 }
 

@@ -69,7 +69,7 @@ public:
 private:
     struct Body;
     struct Touch;
-    void SyncBody(Body& b, int slot);
+    void SyncBody(Body& b);
     void Rebuild(Body& b, const ShapeSpec& spec);
     void Leave(Body& b);
     void PlaceObject(Body& b, const ShapeSpec& spec);

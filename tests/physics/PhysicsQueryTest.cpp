@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace engine;
 using namespace physics_test;
@@ -165,6 +166,14 @@ TEST_F(PhysicsQueryTest, MovesReachQueriesAtTheStepOrOnSync) {
     Physics::SyncTransforms();
     box->Owner()->localPosition = {10, 0, 0};
     EXPECT_EQ(NamesAt({10, 0, 0}, 0.6f), Names{});  // the world still holds the old place
+    E().PhysicsStep();
+    EXPECT_EQ(NamesAt({10, 0, 0}, 0.6f), (Names{"box"}));
+
+    // A place that is no place takes it out of the world until it has a real one again.
+    box->Owner()->localPosition = {std::nanf(""), 0, 0};
+    E().PhysicsStep();
+    EXPECT_EQ(NamesAt({10, 0, 0}, 0.6f), Names{});
+    box->Owner()->localPosition = {10, 0, 0};
     E().PhysicsStep();
     EXPECT_EQ(NamesAt({10, 0, 0}, 0.6f), (Names{"box"}));
 
