@@ -15,7 +15,7 @@ const AppOptions& AppOptions::Current() { return CurrentOptions(); }
 void AppOptions::SetCurrent(const AppOptions& options) { CurrentOptions() = options; }
 
 std::string AppOptions::Usage() {
-    return "options: [--headless] [--frames N] [--screenshot PATH] [--log PATH] [--save-root DIR] [--scene NAME]";
+    return "options: [--headless] [--frames N] [--screenshot PATH] [--log PATH] [--save-root DIR] [--scene NAME] [--archive NAME]";
 }
 
 bool AppOptions::Parse(int argc, char** argv, std::string& error) {
@@ -49,6 +49,12 @@ bool AppOptions::Parse(int argc, char** argv, std::string& error) {
             if (!value(saveRoot)) return false;
         } else if (arg == "--scene") {
             if (!value(scene)) return false;
+        } else if (arg == "--archive") {
+            if (!value(archive)) return false;
+            if (archive.empty()) {
+                error = "--archive needs an archive name";
+                return false;
+            }
         } else if (arg == "--help" || arg == "-h") {
             help = true;
         } else {

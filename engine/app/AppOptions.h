@@ -6,6 +6,7 @@
 //   --log PATH          copy the log to a file
 //   --save-root DIR     the save store's root folder
 //   --scene NAME        after the bootstrap scene, load assets/Scenes/NAME.json (development scenes)
+//   --archive NAME      open the tower hub of the archive with that name (made when there is none)
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@ struct AppOptions {
     std::string logFile;
     std::string saveRoot;
     std::string scene;
+    std::string archive;
     bool help = false;
 
     // Parses argv; false with a message in `error` on an unknown or incomplete option.

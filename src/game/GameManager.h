@@ -9,12 +9,17 @@
 #include "GameConfig/UIConfig.h"
 #include "core/SingletonObject.h"
 #include "data/UserData.h"
+#include "game/LoadingPopupUIView.h"
+
+#include <functional>
 
 #include <memory>
 
 class WorldManager;
 class TerrainManager;
 class ObjectPoolManager;
+class ArchiveData;
+class BiomeConfig;
 
 class GameManager : public SingletonObject<GameManager> {
 public:
@@ -49,6 +54,29 @@ public:
     void QuitGame();
     // Applies the device settings: rendering quality level, then the target frame rate.
     void SetUserConfig(const UserData& userData);
+
+    // ---- scene loads: each returns at once, the rest runs when the engine reports the scene loaded ----
+    using ProgressInfo = std::function<void(const LoadingPopupUIView::LoadProgressInfo&)>;
+    // Saves first, then the start screen's scene; world-space popups are cleared.
+    void LoadMainScene(ProgressInfo progressInfo, std::function<void()> onSuccess, std::function<void()> onFailure);
+    // The tower hub's scene; world-space popups are cleared. The archive is not used.
+    void LoadMainWorld(const std::shared_ptr<ArchiveData>& archiveData, ProgressInfo progressInfo,
+                       std::function<void()> onSuccess, std::function<void()> onFailure);
+    // A level world from the archive's seed and the level's biome configuration.
+    void LoadWorld(const std::shared_ptr<ArchiveData>& archiveData, ProgressInfo progressInfo,
+                   const std::shared_ptr<BiomeConfig>& biomeConfig, std::function<void()> onSuccess,
+                   std::function<void()> onFailure);
+    // The last steps of a level-world load.
+    void LoadComplete(const std::shared_ptr<ArchiveData>& archiveData, ProgressInfo progressInfo,
+                      std::function<void()> onSuccess, std::function<void()> onFailure);
+    // Runs `Complete` after `timer` seconds, on this manager (it survives scene loads).
+    void DelayAction(std::function<void()> Complete, float timer);
+    // One load step: logged, then shown when there is a display.
+    static void ReportProgress(const ProgressInfo& progressInfo, float progress, const std::string& description);
+
+    // The tower hub of the archive named `archiveName`, made through the archive manager when none has
+    // that name: the start view closes and the loading popup takes the player in, as the archive list does.
+    void EnterArchive(const std::string& archiveName);
 
     // True once the start-up ran through (all five references present, registry built).
     bool IsStarted() const { return started_; }

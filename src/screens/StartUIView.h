@@ -1,6 +1,7 @@
 #pragma once
 // The start screen: the version line and four buttons (start, notice, quit, login). Start opens the
 // archive list only once the platform account passed the compliance check; otherwise it logs in again.
+#include "engine/data/Fields.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "ui/UIView.h"

@@ -1,0 +1,106 @@
+#include "game/ADManager.h"
+
+#include "core/MainThreadDispatcher.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/data/Fields.h"
+#include "game/LocalAdvertisingSdk.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+ENGINE_REGISTER_COMPONENT(ADManager);
+
+std::string ADManager::ToJson(const AdvertisingSdk::CallbackInfo& info) {
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [k, v] : info) j[k] = v;
+    return j.dump();
+}
+
+void ADManager::OnCreate() {
+    if (!sdk_) sdk_ = std::make_shared<LocalAdvertisingSdk>();
+    // A manager made on first use takes its ids from the settings file; one set up by a test keeps its own.
+    if (!appID.empty() || !appKey.empty()) return;
+    std::ifstream in(engine::Engine::Current().GetAssets().PathOf(SettingsKey, ".json"));
+    if (!in) {
+        engine::Log::Error("广告设置文件缺失：" + std::string(SettingsKey));
+        return;
+    }
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (!j.is_object()) {
+        engine::Log::Error("广告设置文件无法读取：" + std::string(SettingsKey));
+        return;
+    }
+    appID = j.value("appID", "");
+    appKey = j.value("appKey", "");
+    mPlacementId_rewardvideo_all = j.value("mPlacementId_rewardvideo_all", "");
+}
+
+void ADManager::OnStart() {
+    Owner()->KeepAcrossLoads();
+    if (!sdk_) sdk_ = std::make_shared<LocalAdvertisingSdk>();
+    sdk_->Init(appID, appKey);
+    initializeAd();
+}
+
+void ADManager::initializeAd() {
+    using Info = AdvertisingSdk::CallbackInfo;
+    listener_ = std::make_shared<AdvertisingSdk::RewardedVideoListener>();
+    listener_->onAdLoad = [](const std::string& id) { engine::Log::Info("Developer callback onAdLoad :" + id); };
+    listener_->onAdLoadFail = [](const std::string& id, const std::string& code, const std::string& msg) {
+        engine::Log::Info("Developer callback onAdLoadFail : : " + id + "--erg.errorCode:" + code + "--msg:" + msg);
+    };
+    listener_->onAdVideoStart = [](const std::string&, const Info& info) {
+        engine::Log::Info("Developer onAdVideoStart------->" + ToJson(info));
+    };
+    listener_->onAdVideoEnd = [](const std::string&, const Info& info) {
+        engine::Log::Info("Developer onAdVideoEnd------->" + ToJson(info));
+    };
+    listener_->onAdVideoPlayFail = [](const std::string&, const std::string&, const std::string& msg) {
+        engine::Log::Info("Developer onAdVideoPlayFail------->" + nlohmann::json(msg).dump());
+    };
+    listener_->onAdClick = [](const std::string& id, const Info& info) {
+        engine::Log::Info("Developer callback onAdClick :" + id + "->" + ToJson(info));
+    };
+    // Runs on the SDK's thread: only the number of the current show is read here.
+    std::shared_ptr<Shared> shared = shared_;
+    engine::Handle<ADManager> self(this);
+    listener_->onReward = [shared, self](const std::string&, const Info& info) {
+        const uint64_t show = shared->show.load();
+        MainThreadDispatcher::Enqueue([self, show] {
+            if (ADManager* ad = self.Get()) ad->RaiseReward(show);
+        });
+        engine::Log::Info("Developer onReward------->" + ToJson(info));
+    };
+    listener_->onAdVideoClosed = [](const std::string&, const Info& info) {
+        engine::Log::Info("Developer onAdVideoClosed------->" + ToJson(info));
+    };
+    sdk_->Subscribe(listener_);
+    sdk_->AddAutoLoadPlacements({mPlacementId_rewardvideo_all});
+    initialised_ = true;
+}
+
+void ADManager::destroyAd() {
+    if (!initialised_ || !sdk_) return;
+    sdk_->Unsubscribe(listener_);
+    sdk_->RemoveAutoLoadPlacements({mPlacementId_rewardvideo_all});
+    initialised_ = false;
+}
+
+void ADManager::OnDestroyed() { destroyAd(); }
+
+void ADManager::showAd(std::function<void()> action) {
+    if (!sdk_ || !sdk_->IsAutoLoadReady(mPlacementId_rewardvideo_all)) return;
+    shared_->show.fetch_add(1);
+    sdk_->ShowAutoLoad(mPlacementId_rewardvideo_all, {{"Scenario", showingScenario}});
+    onRewardEvent.RemoveAllListeners();
+    if (action) onRewardEvent.AddListener([action] { action(); });
+}
+
+void ADManager::RaiseReward(uint64_t show) {
+    // Only the current show's first reward counts.
+    if (show != shared_->show.load() || shared_->rewarded.load() == show) return;
+    shared_->rewarded.store(show);
+    onRewardEvent.Invoke();
+}
