@@ -63,7 +63,9 @@ TEST_F(EngineTest, KilledMidSaveLeavesEveryArchiveWhole) {
     std::uniform_int_distribution<int> delayUs(0, kMaxDelayUs);
     int lastSeen = 0;
     int midWrite = 0;  // rounds whose kill landed while a temporary file was being written
-    for (int round = 0; round < kRounds; ++round) {
+    // Where a kill lands depends on the machine's load; rounds go on (up to five times as many) until
+    // at least one has landed mid-write, so a busy machine cannot turn the test into a coin toss.
+    for (int round = 0; round < kRounds || (midWrite == 0 && round < 5 * kRounds); ++round) {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         pid_t child = fork();
