@@ -63,17 +63,18 @@ void ADManager::initializeAd() {
     listener_->onAdClick = [](const std::string& id, const Info& info) {
         engine::Log::Info("Developer callback onAdClick :" + id + "->" + ToJson(info));
     };
-    // Runs on the SDK's thread: only the number of the current show is read here.
-    std::shared_ptr<Shared> shared = shared_;
+    // These two run on the SDK's thread and only hand over to the main thread, in event order.
     engine::Handle<ADManager> self(this);
-    listener_->onReward = [shared, self](const std::string&, const Info& info) {
-        const uint64_t show = shared->show.load();
-        MainThreadDispatcher::Enqueue([self, show] {
-            if (ADManager* ad = self.Get()) ad->RaiseReward(show);
+    listener_->onReward = [self](const std::string&, const Info& info) {
+        MainThreadDispatcher::Enqueue([self] {
+            if (ADManager* ad = self.Get()) ad->RaiseReward();
         });
         engine::Log::Info("Developer onReward------->" + ToJson(info));
     };
-    listener_->onAdVideoClosed = [](const std::string&, const Info& info) {
+    listener_->onAdVideoClosed = [self](const std::string&, const Info& info) {
+        MainThreadDispatcher::Enqueue([self] {
+            if (ADManager* ad = self.Get()) ad->showOpen_ = false;
+        });
         engine::Log::Info("Developer onAdVideoClosed------->" + ToJson(info));
     };
     sdk_->Subscribe(listener_);
@@ -92,15 +93,15 @@ void ADManager::OnDestroyed() { destroyAd(); }
 
 void ADManager::showAd(std::function<void()> action) {
     if (!sdk_ || !sdk_->IsAutoLoadReady(mPlacementId_rewardvideo_all)) return;
-    shared_->show.fetch_add(1);
+    showOpen_ = true;
     sdk_->ShowAutoLoad(mPlacementId_rewardvideo_all, {{"Scenario", showingScenario}});
     onRewardEvent.RemoveAllListeners();
     if (action) onRewardEvent.AddListener([action] { action(); });
 }
 
-void ADManager::RaiseReward(uint64_t show) {
-    // Only the current show's first reward counts.
-    if (show != shared_->show.load() || shared_->rewarded.load() == show) return;
-    shared_->rewarded.store(show);
+void ADManager::RaiseReward() {
+    // One reward per show, and none once its video has closed.
+    if (!showOpen_) return;
+    showOpen_ = false;
     onRewardEvent.Invoke();
 }

@@ -1,13 +1,12 @@
 #pragma once
 // Rewarded video: initialises the advertising SDK, keeps one placement loading by itself, logs every event
 // of it, and runs the caller's action on the main thread when a shown video grants its reward. One show
-// grants at most one reward: a second or late reward event runs nothing.
+// grants at most one reward: a second reward event, or one after the video closed, runs nothing.
 #include "engine/data/Fields.h"
 #include "core/SingletonObject.h"
 #include "engine/ui/Event.h"
 #include "game/AdvertisingSdk.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,13 +45,9 @@ public:
     static std::string ToJson(const AdvertisingSdk::CallbackInfo& info);
 
 private:
-    struct Shared {
-        std::atomic<uint64_t> show{0};      // number of the current show
-        std::atomic<uint64_t> rewarded{0};  // number of the last show that granted its reward
-    };
-    void RaiseReward(uint64_t show);
+    void RaiseReward();
     std::shared_ptr<AdvertisingSdk> sdk_;
     std::shared_ptr<AdvertisingSdk::RewardedVideoListener> listener_;
-    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+    bool showOpen_ = false;  // a show is running and has not granted its reward yet
     bool initialised_ = false;
 };

@@ -58,3 +58,9 @@ void AdVideoPopupUIView::CloseView() {
     if (onClose_) onClose_();
     engine::Engine::Current().Destroy(Owner());
 }
+
+void AdVideoPopupUIView::OnDestroyed() {
+    if (closed_) return;
+    closed_ = true;
+    if (onClose_) onClose_();
+}

@@ -22,6 +22,8 @@ public:
     void InitView() override;
     void CloseView() override;
     void OnFrame() override;
+    // Gone without its close button (the UI root cleared): the provider still hears that it closed.
+    void OnDestroyed() override;
 
     // Starts the countdown of `seconds` (game time).
     void Play(float seconds, std::function<void()> onEnd, std::function<void()> onClick, std::function<void()> onClose);

@@ -192,7 +192,8 @@ bool LocalAdvertisingSdk::IsAutoLoadReady(const std::string& placementId) {
 
 void LocalAdvertisingSdk::ShowAutoLoad(const std::string& placementId, const ExtraData& extra) {
     std::shared_ptr<State> s = state_;
-    bool wasReady = false, playFails = false, grants = true;
+    bool wasReady = false, playFails = false, grants = true, late = false;
+    int rewardEvents = 1;
     float videoSeconds = 5.0f, loadSeconds = 0.5f;
     CallbackInfo info;
     {
@@ -200,6 +201,8 @@ void LocalAdvertisingSdk::ShowAutoLoad(const std::string& placementId, const Ext
         wasReady = s->ready.erase(placementId) > 0;
         playFails = s->outcomes.playFails;
         grants = s->outcomes.grantsReward;
+        rewardEvents = s->outcomes.rewardEvents;
+        late = s->outcomes.rewardAfterClose;
         videoSeconds = s->outcomes.videoSeconds;
         loadSeconds = s->outcomes.loadSeconds;
         info["placementId"] = placementId;
@@ -238,12 +241,16 @@ void LocalAdvertisingSdk::ShowAutoLoad(const std::string& placementId, const Ext
         return;
     }
     raise(&RewardedVideoListener::onAdVideoStart);
-    popup->Play(videoSeconds, [raise, grants] {
+    const int rewards = grants ? rewardEvents : 0;
+    popup->Play(videoSeconds, [raise, rewards, late] {
         raise(&RewardedVideoListener::onAdVideoEnd);
-        if (grants) raise(&RewardedVideoListener::onReward);
+        if (!late)
+            for (int i = 0; i < rewards; ++i) raise(&RewardedVideoListener::onReward);
     }, [raise] { raise(&RewardedVideoListener::onAdClick); },
-    [raise, weak, placementId, loadSeconds] {
+    [raise, weak, placementId, loadSeconds, rewards, late] {
         raise(&RewardedVideoListener::onAdVideoClosed);
+        if (late)
+            for (int i = 0; i < rewards; ++i) raise(&RewardedVideoListener::onReward);
         if (auto st = weak.lock()) st->StartLoad(placementId, loadSeconds);
     });
 }

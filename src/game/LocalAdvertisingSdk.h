@@ -16,6 +16,8 @@ public:
         float loadSeconds = 0.5f;   // time a load takes
         float retrySeconds = 5.0f;  // wait before a failed load is tried again
         float videoSeconds = 5.0f;  // length of the video (game time)
+        int rewardEvents = 1;       // reward events per watched video (a faulty SDK sends more)
+        bool rewardAfterClose = false;  // the reward event comes late, after the close event
     };
 
     LocalAdvertisingSdk();

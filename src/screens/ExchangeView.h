@@ -39,7 +39,6 @@ public:
     // The order and filters with the dropdowns' states given as plain values.
     static ItemList Sort(const ItemList& list, int sortIndex);
     static ItemList Filter(const ItemList& list, const std::vector<bool>& qualityOn, const std::vector<bool>& equipTypeOn);
-
-private:
+    // A list cell's click: the purchase popup for that blueprint.
     void OpenPopup(const std::shared_ptr<ItemConfig>& blueprint);
 };
