@@ -104,7 +104,7 @@ void BM_OpenTowerHub(benchmark::State& state) {
         tower->StartInitView();  // what the engine's start runs
         benchmark::DoNotOptimize(tower);
     }
-    h.tower = ui->OpenPopupUIView<TowerPopupUIView>();
+    h.tower = ui->TryGetUIView<TowerPopupUIView>();  // the last one opened stays for the other benchmarks
 }
 
 // The stash screen's rebuild after a drop: both grids from the data.
