@@ -170,3 +170,58 @@ TEST_F(TowerTest, TeleportRefusesTooLittleMoliAndCompletedLevels) {
     Wait(0.6);
     EXPECT_NE(UI().TryGetUIView<TowerPopupUIView>(), nullptr);
 }
+TEST_F(TowerTest, ClaimGrantsOnceKeepsTargetsAndRebuildsTheListOnConfirm) {
+    auto first = Level("L0_FirstSteps");
+    Give(Player()._BagItem, "Wood", 10);
+    Give(Player()._BagItem, "Fiber", 6);
+    Give(Player()._BagItem, "Stone", 4);
+    TowerPopupUIView* tower = OpenTower();
+    LevelRewardDescriptionGrid* cell = RewardCell(tower);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(cell->get->Owner()->IsActiveLocally()) << "claimable shows the button";
+    cell->get->Click();
+    auto* popup = UI().TryGetUIView<GetRewardPopupUIView>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->title->Text(), "获得关卡奖励");
+    EXPECT_EQ(Player()._CompletedTasks, std::vector<std::string>{first->configUUID});
+    EXPECT_EQ(Player()._ItemBlueprint, std::vector<std::string>{Item("Blueprint_StonePickaxe")->configUUID});
+    EXPECT_EQ(Count(Player()._BagItem, "StoneAxe"), 1);
+    EXPECT_EQ(Count(Player()._BagItem, "Berry"), 5);
+    EXPECT_EQ(Count(Player()._BagItem, "Wood"), 10) << "targets stay";
+
+    // The button is still there until the popup is confirmed: a second press grants nothing.
+    cell->get->Click();
+    EXPECT_EQ(Player()._CompletedTasks.size(), 1u);
+    EXPECT_EQ(Count(Player()._BagItem, "StoneAxe"), 1);
+    EXPECT_EQ(Count(Player()._BagItem, "Berry"), 5);
+
+    ASSERT_TRUE(Press(popup->confire));
+    Frames(1);
+    auto rows = Rows(tower);
+    ASSERT_EQ(rows.size(), 3u) << "the claim opened the next levels";
+    EXPECT_EQ(rows[0]->levelState->Text(), "（已完成）");
+    EXPECT_EQ(tower->levelInfoTitle->Text(), "初入试炼") << "the rebuild shows the first listed level";
+    EXPECT_FALSE(RewardCell(tower)->get->Owner()->IsActiveLocally());
+    EXPECT_EQ(OnDisk()->_ArchivePlayerData._CompletedTasks.size(), 0u) << "the claim does not save";
+}
+
+TEST_F(TowerTest, ClaimThatFitsNeitherBagNorStashIsRefusedBeforeAnythingIsGranted) {
+    Give(Player()._BagItem, "Wood", 10);
+    Give(Player()._BagItem, "Fiber", 6);
+    Give(Player()._BagItem, "Stone", 4);
+    Player()._BagCapacity = 3;
+    World()._StashCapacity = 0;
+    TowerPopupUIView* tower = OpenTower();
+    RewardCell(tower)->get->Click();
+    EXPECT_TRUE(log_.Contains("背包和仓库已满，无法领取奖励"));
+    EXPECT_TRUE(Player()._CompletedTasks.empty());
+    EXPECT_TRUE(Player()._ItemBlueprint.empty());
+    EXPECT_EQ(Player()._BagItem.size(), 3u);
+    EXPECT_EQ(UI().TryGetUIView<GetRewardPopupUIView>(), nullptr);
+
+    World()._StashCapacity = 100;  // the stash takes what the bag cannot
+    RewardCell(tower)->get->Click();
+    EXPECT_EQ(Count(World()._StashItem, "StoneAxe"), 1);
+    EXPECT_EQ(Count(World()._StashItem, "Berry"), 5);
+}
+
