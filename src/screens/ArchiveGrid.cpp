@@ -8,6 +8,9 @@
 #include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Layout.h"
+#include "game/LoadingPopupUIView.h"
+#include "screens/ArchivePopupUIView.h"
+#include "screens/StartUIView.h"
 #include "ui/InputPopupUIView.h"
 #include "ui/UIManager.h"
 #include "ui/WarnPopupUIView.h"
@@ -122,6 +125,14 @@ void ArchiveGrid::StartGame(const std::shared_ptr<ArchiveData>& data) {
         b->interactable = false;
     }
     if (GameLocalDataManager* manager = GameLocalDataManager::Instance()) manager->currentArchiveData = data;
+    UIManager* ui = UIManager::Instance();
+    if (ui == nullptr) return;
+    // The list and the start screen close as soon as the loading popup is up.
+    auto* loading = ui->OpenPopupUIView<LoadingPopupUIView>([ui] {
+        ui->ClosePopupUIView<ArchivePopupUIView>();
+        ui->CloseUIView<StartUIView>();
+    });
+    if (loading != nullptr) loading->LoadMainWorld(data);
 }
 
 void ArchiveGrid::Delete(const std::shared_ptr<ArchiveData>& data) {

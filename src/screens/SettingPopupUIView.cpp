@@ -6,6 +6,9 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/DynamicResolution.h"
 #include "game/GameManager.h"
+#include "game/LoadingPopupUIView.h"
+#include "player/PlayerControlUIView.h"
+#include "screens/StartUIView.h"
 #include "screens/GameUIView.h"
 #include "screens/PerformanceMonitor.h"
 #include "ui/UIManager.h"
@@ -62,6 +65,21 @@ void SettingPopupUIView::InitBtn() {
         b->onClick.AddListener([] {
             ClickSound();
             if (GameManager* gm = GameManager::Instance()) gm->QuitGame();
+        });
+    if (engine::Button* b = returnStartView.Get())
+        b->onClick.AddListener([self] {
+            ClickSound();
+            if (SettingPopupUIView* p = self.Get()) p->CloseView();
+            UIManager* ui = UIManager::Instance();
+            auto* loading = ui ? ui->OpenPopupUIView<LoadingPopupUIView>() : nullptr;
+            if (loading == nullptr) return;
+            loading->LoadMainScene([] {
+                UIManager* manager = UIManager::Instance();
+                if (manager == nullptr) return;
+                manager->OpenUIView<StartUIView>();
+                manager->CloseUIView<GameUIView>();
+                manager->CloseUIView<PlayerControlUIView>();
+            });
         });
     if (engine::Button* b = monitor.Get())
         b->onClick.AddListener([] {
