@@ -43,7 +43,7 @@ TEST_F(StartFlowTest, FreshStartLogsInCreatesAnArchiveAndEntersTheTower) {
     auto* prompt = UI().TryGetUIView<PlatformLoginPopupUIView>();
     ASSERT_NE(prompt, nullptr);
     // Our own name over the proposed guest name, typed as a player types.
-    ASSERT_TRUE(Click(prompt->nickName));
+    ASSERT_TRUE(PointerScript::ClickObject(E(), prompt->nickName->Owner()));
     for (int i = 0; i < 8; ++i) PointerScript::Press(E(), Key::Backspace);
     PointerScript::Type(E(), "旅人");
     PointerScript::Press(E(), Key::Enter);

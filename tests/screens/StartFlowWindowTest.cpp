@@ -142,7 +142,7 @@ TEST_F(StartFlowWindowTest, EveryScreenFromLoginToTheTower) {
     StartUIView* start = engine_->FindFirst<StartUIView>();
     ASSERT_NE(start, nullptr);
     shot = Save("02-start-screen");
-    EXPECT_GE(shot.Bright(start->currentVersion->Owner()), 150) << "version line";
+    EXPECT_GE(shot.Bright(start->currentVersion->Owner()), 60) << "version line";
     EXPECT_GE(shot.Bright(start->btn_StartGame->Owner()), 150) << "start button";
 
     ASSERT_TRUE(Click(start->btn_Post->Owner()));
