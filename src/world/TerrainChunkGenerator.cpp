@@ -1,0 +1,152 @@
+#include "world/TerrainChunkGenerator.h"
+
+#include "core/ObjectPoolManager.h"
+#include "core/Utility.h"
+#include "entities/Entity.h"
+#include "game/GameManager.h"
+#include "navigation/NavigationGenerator.h"
+#include "navigation/NavigationGroup.h"
+#include "world/BiomeGenerator.h"
+#include "world/TerrainChunk.h"
+#include "world/TerrainManager.h"
+#include "world/WorldFrame.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/data/Fields.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <fmt/format.h>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
+
+#include <unordered_map>
+
+ENGINE_REGISTER_COMPONENT(TerrainChunkGenerator);
+
+namespace {
+
+// Biome colours by code, looked up once: the generator's table is keyed by name.
+glm::vec4 BiomeColour(int32_t code) {
+    static const BiomeGenerator names;
+    static std::unordered_map<int32_t, glm::vec4> cache;
+    auto it = cache.find(code);
+    if (it == cache.end()) it = cache.emplace(code, names.GetBiomeColor(code)).first;
+    return it->second;
+}
+
+std::string Timed(const char* label, const std::function<void()>& step) {
+    const auto [ms, ticks] = PerformanceMonitorUtility::MeasureExecutionTimeWithDetails(step);
+    return fmt::format("{0} 执行时间: {1}ms ({2} ticks))", label, ms, ticks);
+}
+
+}  // namespace
+
+void TerrainChunkGenerator::Reflect(engine::Fields& f) {
+    f("initMeshTime", initMeshTime);
+    f("initTextureTime", initTextureTime);
+    f("initNavigationTime", initNavigationTime);
+    f("isDebugScatter", isDebugScatter);
+    f("isGeneratorComplete", isGeneratorComplete);
+}
+
+void TerrainChunkGenerator::StartGenerator(const std::shared_ptr<TerrainChunk>& chunk, std::function<void()> OnComplete) {
+    terrainChunk = chunk;
+    initMeshTime = Timed("初始化地形网格", [&] { InitMesh(*chunk); });
+    initTextureTime = Timed("初始化贴图", [&] { InitTexture(*chunk); });
+    RefreshChunkEntity(*chunk);
+    std::weak_ptr<TerrainChunk> weak = chunk;
+    WaitForPhysics([this, weak, OnComplete = std::move(OnComplete)] {
+        auto c = weak.lock();
+        if (!c) return;
+        initNavigationTime = Timed("初始化寻路网格", [&] { InitNavigation(*c); });
+        isGeneratorComplete = true;
+        if (OnComplete) OnComplete();
+    });
+}
+
+void TerrainChunkGenerator::InitMesh(TerrainChunk& chunk) {
+    TerrainChunkTempData& data = *chunk.terrainChunkTempData;
+    data.terrainMesh = data.terrainMeshData.CreateMesh();
+    if (engine::MeshFilter* filter = chunk.chunkMeshFilter.Get()) filter->mesh = data.terrainMesh;
+    if (engine::MeshRenderer* renderer = chunk.chunkMeshRenderer.Get())
+        renderer->sharedMaterial = chunk.biomeConfig ? engine::Material::Load(chunk.biomeConfig->terrainMaterial) : nullptr;
+
+    if (chunk.gameRuntimeConfig && chunk.gameRuntimeConfig->isEnableWater) {
+        engine::SceneObject* water = engine::Engine::Current().CreateObject("Water", chunk.chunkMeshObject.Get());
+        water->localPosition = glm::vec3(0.0f);
+        water->Add<engine::MeshFilter>()->mesh = data.waterMeshData.CreateMesh();
+        auto* renderer = water->Add<engine::MeshRenderer>();
+        GameManager* gm = GameManager::Instance();
+        if (gm && gm->gameResourcesConfig)
+            renderer->sharedMaterial = engine::Material::Load(gm->gameResourcesConfig->terrainWaterMaterial);
+        chunk.chunkWaterObject = water;
+    }
+}
+
+void TerrainChunkGenerator::InitTexture(TerrainChunk& chunk) {
+    if (!chunk.gameRuntimeConfig || !chunk.gameRuntimeConfig->isEnableBiome) return;
+    TerrainChunkTempData& data = *chunk.terrainChunkTempData;
+    data.biomeTexture2D = GenBiomeTexture2D(data.biomeData, chunk.biomeScale * chunk.chunkSize);
+    biomeTextureDebug = data.biomeTexture2D;
+    // Each chunk draws with its own copy, so each shows its own texture.
+    if (engine::MeshRenderer* renderer = chunk.chunkMeshRenderer.Get())
+        renderer->GetOwnMaterial().SetTexture("_BaseMap", data.biomeTexture2D);
+}
+
+void TerrainChunkGenerator::RefreshChunkEntity(TerrainChunk& chunk) {
+    if (!chunk.terrainChunkTempData) return;
+    GameManager* gm = GameManager::Instance();
+    ObjectPoolManager* pool = gm ? gm->objectPoolManager.Get() : nullptr;
+    engine::SceneObject* parent = chunk.chunkMeshObject.Get();
+    if (pool == nullptr || parent == nullptr) {
+        engine::Log::Error("TerrainChunkGenerator: no entity pool, the chunk's resources stay unplaced");
+        return;
+    }
+    const std::weak_ptr<TerrainChunk> owner = chunk.weak_from_this();
+    for (const TerrainChunkTempData::BiomeResTempData& placement : chunk.terrainChunkTempData->biomeResTempDatas) {
+        engine::SceneObject* object = pool->GetEntityInPool(placement.sceneObject);
+        if (object == nullptr) continue;  // logged by the pool
+        if (Entity* entity = object->Get<Entity>()) entity->terrainChunk = owner;
+        object->localPosition = WorldFrame::ToScene(placement.position);
+        object->localRotation = glm::quat(glm::radians(placement.rotate));
+        object->localScale = placement.scale;
+        object->SetParent(parent, true);
+        chunk.entityObjects.emplace_back(object);
+    }
+}
+
+void TerrainChunkGenerator::WaitForPhysics(std::function<void()> action) { AtNextPhysicsStep(std::move(action)); }
+
+void TerrainChunkGenerator::InitNavigation(TerrainChunk& chunk) {
+    engine::SceneObject* object = chunk.chunkMeshObject.Get();
+    if (object == nullptr) return;
+    const auto start = std::chrono::steady_clock::now();
+    auto* grid = object->Add<NavigationGenerator>();
+    grid->InitNavigationGrid(WorldFrame::ToScene(chunk.localPosition()));
+    chunk.navigationGenerator = grid;
+    if (TerrainManager* manager = chunk.terrainManager.Get()) {
+        if (NavigationGroup* group = manager->navigationGroup.Get()) group->AddChunkNavigationGrid(chunk.coord, grid);
+        manager->NoteNavigationMillis(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+std::shared_ptr<engine::Texture> TerrainChunkGenerator::GenBiomeTexture2D(const std::vector<int32_t>& sample, int32_t size) {
+    auto texture = std::make_shared<engine::Texture>(size, size);
+    texture->filter = engine::TextureFilter::Point;
+    texture->wrap = engine::TextureWrap::Clamp;
+    std::vector<glm::vec4> colours(static_cast<size_t>(size) * static_cast<size_t>(size), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    for (size_t k = 0; k < colours.size() && k < sample.size(); ++k) colours[k] = BiomeColour(sample[k]);
+    texture->SetPixels(colours);
+    return texture;
+}
+
+std::shared_ptr<engine::Texture> TerrainChunkGenerator::GenBiomeTexture2D(int32_t areaX, int32_t areaY, int32_t areaWidth,
+                                                                          int32_t areaHeight, int32_t seed) {
+    BiomeGenerator generator;
+    return GenBiomeTexture2D(generator.GenBiomes(areaX, areaY, areaWidth, areaHeight, seed), areaWidth);
+}

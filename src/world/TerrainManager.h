@@ -1,0 +1,126 @@
+#pragma once
+// Streams the level world's terrain around the viewer: decides which chunk coordinates must exist
+// and which stored chunks re-check their visibility, creates chunks and has the bounded worker
+// pool compute their data, brings finished results back onto the main thread under a per-frame
+// budget, evicts hidden chunks above 500 stored, follows the floating-origin shift, and tells the
+// level load when every stored chunk is generated.
+//
+// Leaving the level (destroying the manager) cancels the queued jobs and closes the result queue:
+// jobs still running finish into a closed queue and their results are dropped. A job that fails
+// posts its error; the drain logs it, keeps it in workerFailures and raises workerFailureEvent,
+// and the chunk stays ungenerated.
+#include "GameConfig/BiomeConfig.h"
+#include "GameConfig/GameRuntimeConfig.h"
+#include "world/ChunkResultQueue.h"
+#include "world/ChunkWorkerPool.h"
+#include "world/TerrainChunk.h"
+#include "world/TerrainChunkTempData.h"
+
+#include "engine/scene/Component.h"
+#include "engine/ui/Event.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class NavigationGroup;
+
+struct ChunkCoordHash {
+    size_t operator()(const glm::ivec2& c) const {
+        return std::hash<uint64_t>()((static_cast<uint64_t>(static_cast<uint32_t>(c.x)) << 32) |
+                                     static_cast<uint32_t>(c.y));
+    }
+};
+
+class TerrainManager : public engine::Component {
+public:
+    // A finished job: the callback to run on the main thread with its result. `error` is set
+    // instead of a result when the job failed.
+    template <class T>
+    struct TerrainThreadInfo {
+        std::function<void(T)> callback;
+        T parameter;
+        std::string error;
+        TerrainThreadInfo() = default;
+        TerrainThreadInfo(std::function<void(T)> callback, T parameter)
+            : callback(std::move(callback)), parameter(std::move(parameter)) {}
+    };
+    using ResultQueue = ChunkResultQueue<TerrainThreadInfo<TerrainChunkTempData>>;
+
+    static constexpr int32_t kChunkSize = 16;
+    static constexpr size_t kMaxStoredChunks = 500;
+    static constexpr float kRecheckDistance = 32.0f;
+
+    int32_t seed = 0;
+    std::shared_ptr<GameRuntimeConfig> gameRuntimeConfig;
+    std::shared_ptr<BiomeConfig> currentBiomeConfig;
+    engine::Handle<engine::SceneObject> terrainChunkRoot;
+    engine::Handle<engine::SceneObject> terrainEntityRoot;
+    std::unordered_map<glm::ivec2, std::shared_ptr<TerrainChunk>, ChunkCoordHash> terrainChunkDictionary;
+    std::deque<std::shared_ptr<TerrainChunk>> tempDestoryChunkQueue;
+    engine::Handle<NavigationGroup> navigationGroup;
+    glm::vec3 viewerPosition{0.0f};
+    glm::vec3 viewerOldPosition{0.0f};
+    int32_t chunksVisibleInViewDst = 6;
+    engine::Event<> updateEvent;
+    engine::Event<> updateChunkEvent;
+    engine::Event<> waitGenTerrainComplete;
+    std::shared_ptr<ResultQueue> terrainChunkDataThreadInfoQueue = std::make_shared<ResultQueue>();
+    bool isDebug = false;
+
+    // Size of the worker pool made by LoadTerrain; 0: hardware threads less one.
+    int workerCount = 0;
+    // Main-thread time a frame may spend on chunk builds (their navigation grids included, by the
+    // last measured cost); 0 lifts the cap and leaves only the halving rule. At least one result
+    // is built per frame whatever the cap.
+    double maxBuildMillisPerFrame = 4.0;
+    std::vector<std::string> workerFailures;
+    engine::Event<std::string> workerFailureEvent;
+
+    void LoadTerrain(int32_t seed, std::shared_ptr<BiomeConfig> tempBiomeConfig, std::function<void()> onSuccess,
+                     std::function<void()> onFailure);
+    void StartWaitGenTerrainComplete(std::function<void()> onComplete);
+    void AddUpdateChunkEvent(std::function<void()> action);
+
+    glm::ivec2 GetCurrentCoord() const;
+    // The stored chunk under a scene position, or none.
+    std::shared_ptr<TerrainChunk> GetCurrentCoord(const glm::vec3& pos) const;
+    // Chunk coordinate of a world position; halves go to the even neighbour (8 -> 0, 24 -> 2).
+    static glm::ivec2 ChunkCoordOf(const glm::vec3& worldPosition);
+
+    void UpdataVisibleChunks();
+    void UpdateAndAddChunks(glm::ivec2 coord, int32_t size);
+    void UpdateChunk(glm::ivec2 coord);
+    void AddChunk(glm::ivec2 coord);
+    void TerrainChunkSetOffset();
+    void RequesTerrainChunkTempData(const std::shared_ptr<TerrainChunk>& chunk,
+                                    std::function<void(TerrainChunkTempData)> callback);
+
+    // True when nothing waits in the result queue and every stored chunk is built.
+    bool IsTerrainGenerated() const;
+    ChunkWorkerPool* WorkerPool() const { return pool_.get(); }
+    // Main-thread cost of the last navigation grid build, as the drain budgets it.
+    void NoteNavigationMillis(double millis);
+
+    void OnFrame() override;
+    void OnPhysicsStep() override;
+    void OnDestroyed() override;
+    ~TerrainManager() override;
+
+private:
+    void FrameStep();
+    void DrainResults();
+    void EvictOne();
+    void StopWorkers();
+
+    std::unique_ptr<ChunkWorkerPool> pool_;
+    double navigationMillis_ = 0.0;
+    bool loaded_ = false;
+};
