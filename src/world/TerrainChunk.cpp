@@ -1,7 +1,6 @@
 #include "world/TerrainChunk.h"
 
 #include "core/ObjectPoolManager.h"
-#include "game/GameManager.h"
 #include "navigation/NavigationGenerator.h"
 #include "navigation/NavigationGroup.h"
 #include "world/TerrainChunkGenerator.h"
@@ -85,7 +84,7 @@ void TerrainChunk::UpdateTerrainChunk() {
         if (object->IsActiveLocally()) return;
         object->SetActive(true);
         if (generator) generator->RefreshChunkEntity(*this);
-        if (group && grid && !grid->isAddNavigationMap) group->AddChunkNavigationGrid(coord, grid);
+        if (group && grid && !grid->isAddNavigationMap) group->AddChunkNavigationGrid(coord, *grid);
     } else {
         object->SetActive(false);
         ReturnAllObjectsToPool();
@@ -95,8 +94,7 @@ void TerrainChunk::UpdateTerrainChunk() {
 
 void TerrainChunk::ReturnAllObjectsToPool() {
     if (entityObjects.empty()) return;
-    GameManager* gm = GameManager::Instance();
-    ObjectPoolManager* pool = gm ? gm->objectPoolManager.Get() : nullptr;
+    ObjectPoolManager* pool = ObjectPoolManager::Current();
     // Empty the list first: a return may call back into this chunk.
     std::vector<engine::Handle<engine::SceneObject>> objects;
     objects.swap(entityObjects);
@@ -108,10 +106,10 @@ void TerrainChunk::UpdateChunkOffset() {
     if (engine::SceneObject* object = chunkMeshObject.Get()) object->localPosition = WorldFrame::ToScene(localPosition());
 }
 
-bool TerrainChunk::RemoveEntityObject(const engine::SceneObject* object) {
+NavigationGenerator* TerrainChunk::ChunkNavigationGenerator() const { return navigationGenerator.Get(); }
+
+void TerrainChunk::RemoveEntityObject(engine::SceneObject* object) {
     const auto it = std::find_if(entityObjects.begin(), entityObjects.end(),
                                  [object](const auto& h) { return h.Get() == object; });
-    if (it == entityObjects.end()) return false;
-    entityObjects.erase(it);
-    return true;
+    if (it != entityObjects.end()) entityObjects.erase(it);
 }

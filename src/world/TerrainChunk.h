@@ -6,6 +6,7 @@
 // evicted chunk is gone at once and a late call finds nothing.
 #include "GameConfig/BiomeConfig.h"
 #include "GameConfig/GameRuntimeConfig.h"
+#include "entities/EntityChunk.h"
 #include "world/TerrainChunkTempData.h"
 
 #include "engine/core/Object.h"
@@ -27,7 +28,7 @@ class TerrainChunkGenerator;
 class TerrainManager;
 class NavigationGenerator;
 
-class TerrainChunk : public std::enable_shared_from_this<TerrainChunk> {
+class TerrainChunk : public EntityChunk, public std::enable_shared_from_this<TerrainChunk> {
 public:
     int32_t chunkSize = 16;
     glm::ivec2 coord{0};      // key in the terrain manager's map and in the navigation group
@@ -67,8 +68,11 @@ public:
     // Re-places the object for the current world offset; children follow.
     void UpdateChunkOffset();
 
-    // A placed resource left early (used up): drops it from entityObjects. False if not listed.
-    bool RemoveEntityObject(const engine::SceneObject* object);
+    // What a placed resource reads of its chunk.
+    glm::ivec2 ChunkCoord() const override { return coord; }
+    NavigationGenerator* ChunkNavigationGenerator() const override;
+    // A placed resource left early (used up): it leaves entityObjects; unknown objects are ignored.
+    void RemoveEntityObject(engine::SceneObject* object) override;
 
 private:
     TerrainChunk() = default;

@@ -100,14 +100,13 @@ void TerrainChunkGenerator::InitTexture(TerrainChunk& chunk) {
 
 void TerrainChunkGenerator::RefreshChunkEntity(TerrainChunk& chunk) {
     if (!chunk.terrainChunkTempData) return;
-    GameManager* gm = GameManager::Instance();
-    ObjectPoolManager* pool = gm ? gm->objectPoolManager.Get() : nullptr;
+    ObjectPoolManager* pool = ObjectPoolManager::Current();
     engine::SceneObject* parent = chunk.chunkMeshObject.Get();
     if (pool == nullptr || parent == nullptr) {
         engine::Log::Error("TerrainChunkGenerator: no entity pool, the chunk's resources stay unplaced");
         return;
     }
-    const std::weak_ptr<TerrainChunk> owner = chunk.weak_from_this();
+    const std::weak_ptr<EntityChunk> owner = chunk.shared_from_this();
     for (const TerrainChunkTempData::BiomeResTempData& placement : chunk.terrainChunkTempData->biomeResTempDatas) {
         engine::SceneObject* object = pool->GetEntityInPool(placement.sceneObject);
         if (object == nullptr) continue;  // logged by the pool
@@ -130,7 +129,7 @@ void TerrainChunkGenerator::InitNavigation(TerrainChunk& chunk) {
     grid->InitNavigationGrid(WorldFrame::ToScene(chunk.localPosition()));
     chunk.navigationGenerator = grid;
     if (TerrainManager* manager = chunk.terrainManager.Get()) {
-        if (NavigationGroup* group = manager->navigationGroup.Get()) group->AddChunkNavigationGrid(chunk.coord, grid);
+        if (NavigationGroup* group = manager->navigationGroup.Get()) group->AddChunkNavigationGrid(chunk.coord, *grid);
         manager->NoteNavigationMillis(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
 }

@@ -49,6 +49,8 @@ void TerrainManager::LoadTerrain(int32_t worldSeed, std::shared_ptr<BiomeConfig>
     engine::Engine& engine = engine::Engine::Current();
     terrainChunkRoot = engine.CreateObject("TerrainChunkRoot");
     terrainEntityRoot = engine.CreateObject("TerrainEntityRoot");
+    WorldFrame::SetTerrainEntityRoot(terrainEntityRoot.Get());
+    WorldFrame::SetNavigationGroup(navigationGroup.Get());
     if (!pool_) pool_ = std::make_unique<ChunkWorkerPool>(workerCount);
 
     engine::Handle<TerrainManager> self(this);

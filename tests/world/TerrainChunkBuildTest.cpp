@@ -57,7 +57,7 @@ TEST_F(TerrainTest, BuildMakesMeshTextureMaterialCopyAndPlacesEveryResource) {
         EXPECT_NEAR(forward.x, std::sin(yaw), 1e-4f);
         EXPECT_NEAR(forward.z, std::cos(yaw), 1e-4f);
         ASSERT_NE(o->Get<Entity>(), nullptr);
-        EXPECT_EQ(o->Get<Entity>()->terrainChunk.lock(), chunk);
+        EXPECT_EQ(o->Get<Entity>()->terrainChunk.lock(), std::static_pointer_cast<EntityChunk>(chunk));
     }
     // The grid came one physics step after the build and is in the group.
     ASSERT_TRUE(chunk->navigationGenerator);
@@ -139,8 +139,10 @@ TEST_F(TerrainTest, AChunkShownAgainPlacesEveryResourceIncludingUsedUpOnes) {
     for (int k = 0; k < 2; ++k) {
         engine::SceneObject* used = chunk->entityObjects.back().Get();
         pool->ReturnEntityInPool(used);
-        EXPECT_TRUE(chunk->RemoveEntityObject(used));
-        EXPECT_FALSE(chunk->RemoveEntityObject(used));
+        const size_t listed = chunk->entityObjects.size();
+        chunk->RemoveEntityObject(used);
+        chunk->RemoveEntityObject(used);  // unknown now: ignored
+        EXPECT_EQ(chunk->entityObjects.size(), listed - 1);
     }
     ExpectPoolInvariant();
     MoveViewer({-200.0f, 0.0f, 0.0f});
