@@ -138,6 +138,7 @@ void TerrainManager::RequesTerrainChunkTempData(const std::shared_ptr<TerrainChu
     pool_->Post([queue = terrainChunkDataThreadInfoQueue, source, callback = std::move(callback)]() mutable {
         TerrainThreadInfo<TerrainChunkTempData> info;
         info.callback = std::move(callback);
+        info.coord = source.coord;
         try {
             info.parameter = TerrainChunkTempData(source);
         } catch (const std::exception& e) {
@@ -176,11 +177,16 @@ void TerrainManager::FrameStep() {
 
 void TerrainManager::DrainResults() {
     const auto start = std::chrono::steady_clock::now();
+    std::erase_if(awaitingGrid_, [](const std::weak_ptr<TerrainChunk>& w) {
+        const auto c = w.lock();
+        return !c || !c->chunkGenerator || c->chunkGenerator->isGeneratorComplete;
+    });
     size_t taken = 0;
     while (taken < terrainChunkDataThreadInfoQueue->Count()) {
         if (maxBuildMillisPerFrame > 0.0 && taken > 0) {
             const double spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            if (spent + navigationMillis_ * static_cast<double>(taken) >= maxBuildMillisPerFrame) break;
+            const double grids = navigationMillis_ * static_cast<double>(awaitingGrid_.size());
+            if (spent + grids >= maxBuildMillisPerFrame) break;
         }
         TerrainThreadInfo<TerrainChunkTempData> info;
         if (!terrainChunkDataThreadInfoQueue->TryPop(info)) break;
@@ -191,7 +197,9 @@ void TerrainManager::DrainResults() {
             workerFailureEvent.Invoke(info.error);
             continue;
         }
+        const glm::ivec2 coord = info.coord;
         if (info.callback) engine::Engine::Guard("chunk build", [&] { info.callback(std::move(info.parameter)); });
+        if (auto it = terrainChunkDictionary.find(coord); it != terrainChunkDictionary.end()) awaitingGrid_.push_back(it->second);
     }
 }
 

@@ -42,12 +42,13 @@ struct ChunkCoordHash {
 class TerrainManager : public engine::Component {
 public:
     // A finished job: the callback to run on the main thread with its result. `error` is set
-    // instead of a result when the job failed.
+    // instead of a result when the job failed; `coord` names the chunk.
     template <class T>
     struct TerrainThreadInfo {
         std::function<void(T)> callback;
         T parameter;
         std::string error;
+        glm::ivec2 coord{0};
         TerrainThreadInfo() = default;
         TerrainThreadInfo(std::function<void(T)> callback, T parameter)
             : callback(std::move(callback)), parameter(std::move(parameter)) {}
@@ -77,9 +78,9 @@ public:
 
     // Size of the worker pool made by LoadTerrain; 0: hardware threads less one.
     int workerCount = 0;
-    // Main-thread time a frame may spend on chunk builds (their navigation grids included, by the
-    // last measured cost); 0 lifts the cap and leaves only the halving rule. At least one result
-    // is built per frame whatever the cap.
+    // Main-thread time a frame may spend on chunk builds, their navigation grids included (by their
+    // measured cost, for this frame's builds and for those still waiting for a physics step); 0
+    // lifts the cap and leaves only the halving rule. At least one result is built per frame.
     double maxBuildMillisPerFrame = 4.0;
     std::vector<std::string> workerFailures;
     engine::Event<std::string> workerFailureEvent;
@@ -122,5 +123,7 @@ private:
 
     std::unique_ptr<ChunkWorkerPool> pool_;
     double navigationMillis_ = 0.0;
+    // Built chunks whose grid waits for a physics step: frames without a step pile them up.
+    std::vector<std::weak_ptr<TerrainChunk>> awaitingGrid_;
     bool loaded_ = false;
 };
