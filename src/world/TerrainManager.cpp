@@ -107,7 +107,11 @@ void TerrainManager::UpdateAndAddChunks(glm::ivec2 c, int32_t n) {
 
 void TerrainManager::UpdateChunk(glm::ivec2 coord) {
     const auto it = terrainChunkDictionary.find(coord);
-    if (it != terrainChunkDictionary.end()) it->second->UpdateTerrainChunk();
+    if (it == terrainChunkDictionary.end()) return;
+    // Under a frame budget the re-checks of a pass are spread over the next frames: a chunk that
+    // shows or hides moves its resources and its grid, and a pass changes two dozen of them.
+    if (maxBuildMillisPerFrame > 0.0) pendingRechecks_.push_back(it->second);
+    else it->second->UpdateTerrainChunk();
 }
 
 void TerrainManager::AddChunk(glm::ivec2 coord) {
@@ -169,14 +173,30 @@ void TerrainManager::OnFrame() { updateEvent.Invoke(); }
 void TerrainManager::OnPhysicsStep() { waitGenTerrainComplete.Invoke(); }
 
 void TerrainManager::FrameStep() {
+    const auto start = std::chrono::steady_clock::now();
     viewerPosition = WorldFrame::GetCameraOffsetPosition();
     if (glm::length(viewerPosition - viewerOldPosition) >= kRecheckDistance) UpdataVisibleChunks();
-    DrainResults();
+    RunPendingRechecks(start);
+    DrainResults(start);
     EvictOne();
 }
 
-void TerrainManager::DrainResults() {
-    const auto start = std::chrono::steady_clock::now();
+double TerrainManager::MillisSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void TerrainManager::RunPendingRechecks(std::chrono::steady_clock::time_point start) {
+    bool first = true;
+    while (!pendingRechecks_.empty()) {
+        if (!first && maxBuildMillisPerFrame > 0.0 && MillisSince(start) >= maxBuildMillisPerFrame) break;
+        first = false;
+        const std::shared_ptr<TerrainChunk> chunk = pendingRechecks_.front().lock();
+        pendingRechecks_.pop_front();
+        if (chunk) chunk->UpdateTerrainChunk();
+    }
+}
+
+void TerrainManager::DrainResults(std::chrono::steady_clock::time_point start) {
     std::erase_if(awaitingGrid_, [](const std::weak_ptr<TerrainChunk>& w) {
         const auto c = w.lock();
         return !c || !c->chunkGenerator || c->chunkGenerator->isGeneratorComplete;
@@ -184,7 +204,7 @@ void TerrainManager::DrainResults() {
     size_t taken = 0;
     while (taken < terrainChunkDataThreadInfoQueue->Count()) {
         if (maxBuildMillisPerFrame > 0.0 && taken > 0) {
-            const double spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double spent = MillisSince(start);
             const double grids = navigationMillis_ * static_cast<double>(awaitingGrid_.size());
             if (spent + grids >= maxBuildMillisPerFrame) break;
         }

@@ -22,6 +22,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -80,7 +81,8 @@ public:
     int workerCount = 0;
     // Main-thread time a frame may spend on chunk builds, their navigation grids included (by their
     // measured cost, for this frame's builds and for those still waiting for a physics step); 0
-    // lifts the cap and leaves only the halving rule. At least one result is built per frame.
+    // lifts the cap and leaves only the halving rule. At least one result is built per frame. The
+    // re-checks of a visible-chunk pass share the budget and are spread over the next frames.
     double maxBuildMillisPerFrame = 4.0;
     std::vector<std::string> workerFailures;
     engine::Event<std::string> workerFailureEvent;
@@ -117,7 +119,9 @@ public:
 
 private:
     void FrameStep();
-    void DrainResults();
+    void RunPendingRechecks(std::chrono::steady_clock::time_point start);
+    void DrainResults(std::chrono::steady_clock::time_point start);
+    static double MillisSince(std::chrono::steady_clock::time_point start);
     void EvictOne();
     void StopWorkers();
 
@@ -125,5 +129,6 @@ private:
     double navigationMillis_ = 0.0;
     // Built chunks whose grid waits for a physics step: frames without a step pile them up.
     std::vector<std::weak_ptr<TerrainChunk>> awaitingGrid_;
+    std::deque<std::weak_ptr<TerrainChunk>> pendingRechecks_;
     bool loaded_ = false;
 };
