@@ -37,6 +37,7 @@ std::shared_ptr<TerrainChunk> TerrainChunk::Create(int32_t chunkSize, glm::ivec2
     chunk->chunkMeshObject = object;
     chunk->chunkGenerator = object->Add<TerrainChunkGenerator>();
     chunk->chunkMeshRenderer = object->Add<engine::MeshRenderer>();
+    chunk->chunkMeshRenderer->castShadows = false;  // flat ground: a shadow draw per chunk for a few banks
     chunk->chunkMeshFilter = object->Add<engine::MeshFilter>();
     chunk->chunkMeshCollider = object->Add<engine::MeshCollider>();
     if (chunkRoot != nullptr) object->SetParent(chunkRoot, false);

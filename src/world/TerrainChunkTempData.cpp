@@ -8,6 +8,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -26,12 +27,28 @@ void TerrainChunkTempData::Compute(const Source& source) {
     const int32_t y = source.coord.y;
     const int32_t s = source.seed;
 
+    // One row and column more than the chunk: the neighbours' first cells. A cell's code does not
+    // depend on the area it is generated with, so the chunk's own 16 x 16 codes stay the same.
     BiomeGenerator generator;
-    biomeData = generator.GenBiomesScale(size * x, size * y, size, size, s, source.biomeScale);
+    const int32_t edge = size + 1;
+    const std::vector<int32_t> area = generator.GenBiomesScale(size * x, size * y, edge, edge, s, source.biomeScale);
+    if (area.size() == static_cast<size_t>(edge) * static_cast<size_t>(edge)) {
+        biomeData.resize(static_cast<size_t>(size) * static_cast<size_t>(size));
+        for (int32_t row = 0; row < size; ++row)
+            std::copy_n(area.begin() + row * edge, size, biomeData.begin() + row * size);
+    }
 
-    if (config.isEnableBiome)
+    if (config.isEnableBiome) {
         terrainMeshData = MeshGenerator::CreateTerrainMesh(size, size, glm::vec3(0.0f), biomeData);
-    else
+        // The far row and column sink with the neighbours' first cells, as the neighbours' own near
+        // edges do, so no crack opens between two chunks where a coast or river crosses.
+        if (terrainMeshData.vertices.size() == area.size())
+            for (int32_t k = 0; k < edge; ++k) {
+                const size_t farColumn = static_cast<size_t>(k * edge + size), farRow = static_cast<size_t>(size * edge + k);
+                terrainMeshData.vertices[farColumn].y = MeshGenerator::TerrainDrop(area[farColumn]);
+                terrainMeshData.vertices[farRow].y = MeshGenerator::TerrainDrop(area[farRow]);
+            }
+    } else
         terrainMeshData = MeshGenerator::CreateMesh(size, size, glm::vec3(0.0f), size);
     if (config.isEnableWater) waterMeshData = MeshGenerator::CreateMesh(size, size, glm::vec3(0.0f, -0.02f, 0.0f), size);
 

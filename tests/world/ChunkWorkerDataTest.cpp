@@ -3,6 +3,7 @@
 
 #include "GameConfig/BiomeConfig.h"
 #include "GameConfig/GameRuntimeConfig.h"
+#include "world/BiomeGenerator.h"
 #include "world/ChunkWorkerPool.h"
 #include "world/TerrainChunkTempData.h"
 
@@ -123,6 +124,27 @@ TEST_F(ChunkWorkerDataTest, LayersAreSeparatedAndPlacedInOrderAtTheirWorldPositi
         EXPECT_TRUE(r.scale.x >= 0.9f && r.scale.x <= 1.1f && r.scale.x == r.scale.y && r.scale.y == r.scale.z);
         ASSERT_NE(r.sceneObject, nullptr);
     }
+}
+
+// Where a coast or river crosses a chunk border, both chunks' edge vertices sink alike: no crack.
+TEST_F(ChunkWorkerDataTest, NeighbouringChunksMeetWithoutCracks) {
+    int borders = 0, sunk = 0;
+    constexpr int seed = 7;  // a coast crosses these chunks
+    for (int x = 18; x <= 23; ++x)
+        for (int y = -3; y <= 3; ++y) {
+            const TerrainChunkTempData a(SourceAt(x, y, seed)), east(SourceAt(x + 1, y, seed)), north(SourceAt(x, y + 1, seed));
+            BiomeGenerator plain;
+            ASSERT_EQ(a.biomeData, plain.GenBiomesScale(16 * x, 16 * y, 16, 16, seed, 1));
+            for (int k = 0; k <= 16; ++k) {
+                const auto& v = a.terrainMeshData.vertices;
+                EXPECT_EQ(v[size_t(k * 17 + 16)].y, east.terrainMeshData.vertices[size_t(k * 17)].y) << x << "," << y;
+                EXPECT_EQ(v[size_t(16 * 17 + k)].y, north.terrainMeshData.vertices[size_t(k)].y) << x << "," << y;
+                sunk += v[size_t(k * 17 + 16)].y < 0.0f;
+                ++borders;
+            }
+        }
+    EXPECT_GT(sunk, 0) << "no water at any border: the case is not exercised";
+    EXPECT_LT(sunk, borders);
 }
 
 TEST_F(ChunkWorkerDataTest, MeshesFollowTheBiomeAndWaterSwitches) {
