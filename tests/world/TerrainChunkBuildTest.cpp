@@ -157,6 +157,7 @@ TEST_F(TerrainTest, AChunkShownAgainPlacesEveryResourceIncludingUsedUpOnes) {
 
 // Placed plus parked equals made, across random walks, hides, shows, harvests and evictions.
 TEST_F(TerrainTest, PoolInvariantHoldsAcrossRandomSequences) {
+    tm->maxBuildMillisPerFrame = 0;  // whole passes at once: fewer frames to step
     Load();
     ASSERT_TRUE(FramesUntilGenerated());
     std::mt19937 random(12345);
@@ -190,7 +191,7 @@ TEST_F(TerrainTest, PoolInvariantHoldsAcrossRandomSequences) {
                 at += glm::vec3(260.0f, 0.0f, 0.0f);
                 MoveViewer(at);
                 ASSERT_TRUE(FramesUntilGenerated());
-                Frames(20);
+                Frames(5);
                 break;
         }
         ExpectPoolInvariant();

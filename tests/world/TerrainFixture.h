@@ -42,7 +42,7 @@ protected:
         while (std::chrono::steady_clock::now() < until) {
             E().Frame(kDt);
             if (tm->IsTerrainGenerated()) return true;
-            if (tm->terrainChunkDataThreadInfoQueue->Count() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (tm->terrainChunkDataThreadInfoQueue->Count() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
     }
