@@ -3,7 +3,11 @@
 #include "GameConfig/GameConfigUtility.h"
 #include "GameConfig/ItemConfig.h"
 #include "data/GameLocalDataManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/scene/SceneObject.h"
+#include "entities/Entity.h"
+#include "player/PlayerHitReceiver.h"
 
 ENGINE_REGISTER_COMPONENT(Damage);
 
@@ -36,4 +40,32 @@ float Damage::GetFinalDamage() {
     }
     GameLocalDataManager::ShowToast("手中武器损毁，无法正常使用");
     return attack;
+}
+
+void Damage::OnEnterTrigger(const engine::Contact& c) {
+    engine::Collider* other = c.other;
+    if (other == nullptr || blackList.count(other->Id()) != 0) return;
+    engine::SceneObject* target = other->Owner();
+    const bool entities = currentHitType == HitType::实体;
+    if (!entities && currentHitType != HitType::玩家) return;
+    if (!target->CompareTag(entities ? "Entity" : "Player")) return;
+    const glm::vec3 hitPos = other->WorldBounds().ClosestPoint(Owner()->Position());
+    // Recorded before the lookup: a collider without a receiver is not tried again until re-armed.
+    blackList.insert(other->Id());
+    if (entities) {
+        Entity* entity = target->Get<Entity>();
+        if (entity == nullptr) {
+            engine::Log::Warning("Entity is NULL");
+            return;
+        }
+        entity->GetHit(hitPos, *this);
+    } else {
+        PlayerHitReceiver* player = target->Get<PlayerHitReceiver>();
+        if (player == nullptr) {
+            engine::Log::Warning("playerControl is NULL");
+            return;
+        }
+        player->GetHit(hitPos, *this);
+    }
+    hitEvent.Invoke();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The damage record of one strike: the attacker's attributes, the held item, whom it may hit and with
 // which multiplier. Entities and the player take hits from it; the final damage wears held equipment down.
-// Delivery as a trigger volume comes with the combat code.
+// On a trigger collider it delivers itself to what enters it, once per collider until armed again.
 #include "data/GameAttribute.h"
 #include "data/HoldItem.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Event.h"
 
@@ -30,4 +31,6 @@ public:
     float GetFinalDamage();
     // The configuration of the held item, or none without one.
     std::shared_ptr<ItemConfig> HeldItemConfig() const;
+
+    void OnEnterTrigger(const engine::Contact& c) override;
 };
