@@ -134,6 +134,13 @@ TEST_F(TerrainTest, OriginShiftMovesEveryStoredChunkAndTheLookupFollows) {
 }
 
 TEST_F(TerrainTest, EvictionAbove500TakesHiddenChunksFromTheFrontOnePerFrame) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Eviction does not depend on what grows in a chunk; sanitizer builds would spend minutes
+    // placing the resources of 500 chunks, so they stream bare ground.
+    auto bare = std::make_shared<BiomeConfig>(*biome);
+    bare->biomeResConfigs.clear();
+    biome = bare;
+#endif
     Load();
     ASSERT_TRUE(FramesUntilGenerated());
     // Walk east in 32-unit steps: every pass adds two columns.
