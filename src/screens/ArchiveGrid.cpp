@@ -1,4 +1,5 @@
 #include "screens/ArchiveGrid.h"
+#include "screens/ClickSound.h"
 
 #include "core/AudioManager.h"
 #include "core/Utility.h"
@@ -21,9 +22,6 @@ ENGINE_REGISTER_COMPONENT(ArchiveGrid);
 
 namespace {
 
-void ClickSound() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->Play2DSound("Popup1");
-}
 
 void SetLabel(const engine::Handle<engine::TextLabel>& label, const std::string& text) {
     if (engine::TextLabel* l = label.Get()) l->SetText(text);

@@ -1,4 +1,5 @@
 #include "screens/CraftedItemView.h"
+#include "screens/ClickSound.h"
 
 #include "GameConfig/ItemConfig.h"
 #include "core/AudioManager.h"
@@ -21,9 +22,6 @@
 ENGINE_REGISTER_COMPONENT(CraftedItemView);
 
 namespace {
-void ClickSound() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->Play2DSound("Popup1");
-}
 std::shared_ptr<ArchiveData> CurrentArchive() {
     GameLocalDataManager* data = GameLocalDataManager::Instance();
     return data ? data->currentArchiveData : nullptr;

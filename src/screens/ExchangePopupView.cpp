@@ -1,4 +1,5 @@
 #include "screens/ExchangePopupView.h"
+#include "screens/ClickSound.h"
 
 #include "GameConfig/ItemConfig.h"
 #include "core/AudioManager.h"
@@ -10,12 +11,6 @@
 #include <fmt/format.h>
 
 ENGINE_REGISTER_COMPONENT(ExchangePopupView);
-
-namespace {
-void ClickSound() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->Play2DSound("Popup1");
-}
-}  // namespace
 
 void ExchangePopupView::Reflect(engine::Fields& f) {
     f("cancle", cancle);

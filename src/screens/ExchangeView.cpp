@@ -1,4 +1,5 @@
 #include "screens/ExchangeView.h"
+#include "screens/ClickSound.h"
 
 #include "GameConfig/GameConfigUtility.h"
 #include "GameConfig/ItemConfig.h"
@@ -14,9 +15,6 @@
 ENGINE_REGISTER_COMPONENT(ExchangeView);
 
 namespace {
-void ClickSound() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->Play2DSound("Popup1");
-}
 std::vector<bool> States(const engine::MultiSelectDropdown* d) {
     std::vector<bool> on;
     if (d == nullptr) return on;

@@ -1,4 +1,5 @@
 #include "screens/RestoreMoliView.h"
+#include "screens/ClickSound.h"
 
 #include "GameConfig/ItemConfig.h"
 #include "core/AudioManager.h"
@@ -18,9 +19,6 @@
 ENGINE_REGISTER_COMPONENT(RestoreMoliView);
 
 namespace {
-void ClickSound() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->Play2DSound("Popup1");
-}
 void OpenConfirm(const std::string& title, const std::string& text, std::function<void()> onConfirm) {
     UIManager* ui = UIManager::Instance();
     if (ui == nullptr) return;

@@ -1,4 +1,5 @@
 #include "screens/SettingPopupUIView.h"
+#include "screens/ClickSound.h"
 
 #include "core/AudioManager.h"
 #include "data/GameLocalDataManager.h"
@@ -19,9 +20,6 @@ ENGINE_REGISTER_COMPONENT(SettingPopupUIView);
 
 namespace {
 
-void ClickSound() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->Play2DSound("Popup1");
-}
 
 // A stored index outside the dropdown's list shows and saves as the nearest one.
 int ClampIndex(int index, const engine::Dropdown& dropdown) {

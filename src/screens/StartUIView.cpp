@@ -1,4 +1,5 @@
 #include "screens/StartUIView.h"
+#include "screens/ClickSound.h"
 
 #include "core/AudioManager.h"
 #include "data/GameLocalDataManager.h"
@@ -13,12 +14,6 @@
 #include <fmt/format.h>
 
 ENGINE_REGISTER_COMPONENT(StartUIView);
-
-namespace {
-void ClickSound() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->Play2DSound("Popup1");
-}
-}  // namespace
 
 std::string StartUIView::VersionLine() {
     return fmt::format(fmt::runtime("当前版本：{0}(Alpha)"), engine::Application::Version());

@@ -1,4 +1,5 @@
 #include "screens/TowerBagView.h"
+#include "screens/ClickSound.h"
 
 #include "GameConfig/ItemConfig.h"
 #include "GameConfig/SkillConfig.h"
@@ -15,9 +16,6 @@
 ENGINE_REGISTER_COMPONENT(TowerBagView);
 
 namespace {
-void ClickSound() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->Play2DSound("Popup1");
-}
 void SetText(const engine::Handle<engine::TextLabel>& label, const std::string& text) {
     if (engine::TextLabel* t = label.Get()) t->SetText(text);
 }

@@ -1,4 +1,5 @@
 #include "screens/TowerPopupUIView.h"
+#include "screens/ClickSound.h"
 
 #include "GameConfig/GameConfigUtility.h"
 #include "GameConfig/LevelConfig.h"
@@ -30,9 +31,6 @@
 ENGINE_REGISTER_COMPONENT(TowerPopupUIView);
 
 namespace {
-void ClickSound() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->Play2DSound("Popup1");
-}
 std::shared_ptr<ArchiveData> CurrentArchive() {
     GameLocalDataManager* data = GameLocalDataManager::Instance();
     return data ? data->currentArchiveData : nullptr;
