@@ -41,7 +41,9 @@ struct Hub {
         auto archive = std::make_shared<ArchiveData>();
         archive->_FileName = GameUtility::GenerateUniqueId();
         std::vector<std::shared_ptr<ItemConfig>> items, blueprints;
-        for (const auto& [uuid, item] : *GameConfigUtility::GetAllConfig<ItemConfig>()) {
+        // The map must outlive the loop: iterating through a temporary optional reads freed entries.
+        const auto all = GameConfigUtility::GetAllConfig<ItemConfig>();
+        for (const auto& [uuid, item] : *all) {
             items.push_back(item);
             if (item->itemType == GameEnum::ItemType::图纸) blueprints.push_back(item);
         }
