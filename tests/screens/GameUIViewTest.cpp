@@ -1,0 +1,221 @@
+// The in-level HUD: task lines and the completion offer, batched item-gain tips, the quick bar, the
+// attribute bars, the position text and the menu buttons, on the real templates.
+#include "TowerFixture.h"
+
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
+#include "screens/GameUIView.h"
+#include "screens/InventorySlotGrid.h"
+#include "screens/SettingPopupUIView.h"
+#include "screens/TaskGrid.h"
+#include "screens/TipsForGettingItems.h"
+#include "ui/WarnPopupUIView.h"
+#include "world/WorldFrame.h"
+
+using namespace engine;
+
+namespace {
+
+class HudTest : public TowerTest {
+protected:
+    ~HudTest() override { WorldFrame::SetCameraTarget(nullptr); }
+
+    // Opened and configured as the loading popup does, then started.
+    GameUIView* OpenHud(const std::string& level = "L0_FirstSteps") {
+        GameUIView* hud = UI().OpenUIView<GameUIView>();
+        if (hud == nullptr) return nullptr;
+        hud->SetTaskView(Level(level));
+        Frames(1);
+        LayoutGroup::ForceRebuild(hud->Owner());
+        return hud;
+    }
+    std::vector<std::string> TaskTexts(GameUIView* hud) {
+        std::vector<std::string> out;
+        for (SceneObject* c : hud->taskViewParent->Children())
+            if (c->IsActiveLocally()) out.push_back(c->Get<TaskGrid>()->taskDescription->Text());
+        return out;
+    }
+    std::vector<TipsForGettingItems*> Tips(GameUIView* hud) {
+        std::vector<TipsForGettingItems*> out;
+        for (SceneObject* c : hud->TipForGettingItemParent->Children())
+            if (c->IsAlive()) out.push_back(c->Get<TipsForGettingItems>());
+        return out;
+    }
+    WarnPopupUIView* Warn() { return UI().TryGetUIView<WarnPopupUIView>(); }
+    bool Highlighted(InventorySlotGrid* s) { return s->heightLight->Owner()->IsActiveLocally(); }
+};
+
+TEST_F(HudTest, TaskLinesCountBagAndQuickBarAndOfferTheReturnOnceComplete) {
+    // L0_FirstSteps: 10 wood, 6 fibre, 4 stone.
+    Give(Player()._BagItem, "Wood", 10);
+    Give(Player()._BagItem, "Fiber", 6);
+    Give(Player()._BagItem, "Stone", 2);
+    Give(Player()._InventorySlots, "Stone", 1, 7);
+    GameUIView* hud = OpenHud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(TaskTexts(hud), (std::vector<std::string>{"需要木头 10/10（完成）", "需要植物纤维 6/6（完成）", "需要石头 3/4"}));
+    EXPECT_EQ(Warn(), nullptr);
+
+    // The last stone: the line is done and the return is offered.
+    Give(Player()._BagItem, "Stone", 1);
+    hud->AddPopupTipForGettingItemEvent(Item("Stone"), 1);
+    EXPECT_EQ(TaskTexts(hud).back(), "需要石头 4/4（完成）");
+    ASSERT_NE(Warn(), nullptr);
+    EXPECT_EQ(Warn()->title->Text(), "任务完成");
+    EXPECT_EQ(Warn()->description->Text(), "任务已完成，可以返回试炼塔中了");
+
+    // While the offer is open a further pickup opens no second one; declined, the next pickup offers again.
+    log_.Clear();
+    hud->AddPopupTipForGettingItemEvent(Item("Stone"), 1);
+    EXPECT_EQ(log_.Count("WarnPopupUIView is contains"), 1);
+    Frames(1);
+    ASSERT_TRUE(Press(Warn()->cancle));
+    Frames(1);
+    EXPECT_EQ(Warn(), nullptr);
+    hud->AddPopupTipForGettingItemEvent(Item("Stone"), 1);
+    EXPECT_NE(Warn(), nullptr);
+
+    // Rebuilding keeps one line per target: the lines made before are reused.
+    hud->RefreshTaskView();
+    Frames(1);
+    EXPECT_EQ(hud->taskViewParent->ChildCount(), 3);
+}
+
+TEST_F(HudTest, NoLevelLeavesTheLinesAndOffersNothing) {
+    GameUIView* hud = UI().OpenUIView<GameUIView>();
+    ASSERT_NE(hud, nullptr);
+    Frames(1);
+    hud->RefreshTaskView();
+    hud->AddPopupTipForGettingItemEvent(Item("Stone"), 1);
+    EXPECT_EQ(hud->taskViewParent->ChildCount(), 0);
+    EXPECT_EQ(Warn(), nullptr);
+}
+
+TEST_F(HudTest, GainTipsAreBatchedPerItemShownOnePerFrameNewestFirstAndFadeAway) {
+    GameUIView* hud = OpenHud();
+    ASSERT_NE(hud, nullptr);
+    hud->tipForGettingItemEventTimer = 0.0f;
+    for (int i = 0; i < 3; ++i) hud->AddPopupTipForGettingItemEvent(Item("Stone"), 1);
+    hud->AddPopupTipForGettingItemEvent(Item("Wood"), 2);
+    // Nothing before the batch.
+    while (hud->tipForGettingItemEventTimer + Time::Delta() < 0.4f - 1e-4f) {
+        Frames(1);
+        ASSERT_TRUE(Tips(hud).empty());
+    }
+    Frames(1);  // the batch, and the first tip
+    ASSERT_EQ(Tips(hud).size(), 1u);
+    EXPECT_EQ(Tips(hud)[0]->item_Number->Text(), "+3");
+    EXPECT_EQ(Tips(hud)[0]->item_Icon->sprite, ItemGrid::SpriteOf(Item("Stone")->itemIcon));
+    Frames(1);
+    ASSERT_EQ(Tips(hud).size(), 2u);
+    EXPECT_EQ(Tips(hud)[0]->item_Number->Text(), "+2");  // the newest stands first
+    EXPECT_EQ(Tips(hud)[0]->item_Icon->sprite, ItemGrid::SpriteOf(Item("Wood")->itemIcon));
+    EXPECT_TRUE(hud->tempItems.empty());
+
+    Handle<TipsForGettingItems> first(Tips(hud)[1]);
+    Wait(0.5);
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->item_Number->DrawColor().a, 0.5f, 0.05f);
+    EXPECT_NEAR(first->item_Icon->DrawColor().a, 0.5f, 0.05f);
+    Wait(0.55);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(Tips(hud).empty());
+}
+
+TEST_F(HudTest, QuickBarSlotsSelectionHighlightAndCounts) {
+    Player()._InventorySlotsCapacity = 7;
+    Give(Player()._InventorySlots, "Stone", 12, 7);      // slot 0
+    Give(Player()._InventorySlots, "StonePickaxe", 1, 7);  // slot 1
+    Player()._InventorySlots[1].itemIndex = 3;
+    Give(Player()._InventorySlots, "Wood", 1, 7);        // lands on slot 1
+    HoldItem stray = Player()._InventorySlots[0];
+    stray.itemID = "stray";
+    stray.itemIndex = 9;
+    Player()._InventorySlots.push_back(stray);
+    GameUIView* hud = OpenHud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(log_.Contains("快捷栏物品 stray 的格子 9 不在快捷栏内，已跳过"));
+    auto slots = hud->InventorySlots();
+    ASSERT_EQ(slots.size(), 7u);
+    EXPECT_TRUE(Highlighted(slots[0]));  // the remembered slot is selected at once
+    EXPECT_EQ(slots[0]->itemNumber->Text(), "12");
+    EXPECT_EQ(slots[1]->itemNumber->Text(), "");  // one item keeps the template's text
+    EXPECT_TRUE(slots[3]->itemDurability->Owner()->IsActiveLocally());
+    EXPECT_FALSE(slots[0]->itemDurability->Owner()->IsActiveLocally());
+    EXPECT_FALSE(slots[2]->currentHoldItem.has_value());
+    EXPECT_FALSE(slots[2]->itemIcon->Owner()->IsActiveLocally());
+
+    const int before = ClickSounds();
+    ASSERT_TRUE(Press(slots[3]->button));
+    EXPECT_EQ(ClickSounds() - before, 1);
+    EXPECT_EQ(hud->currentSelect, 3);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(Highlighted(slots[i]), i == 3) << i;
+    ASSERT_TRUE(slots[3]->currentHoldItem.has_value());
+    EXPECT_EQ(slots[3]->currentHoldItem->itemConfigID, Item("StonePickaxe")->configUUID);
+
+    // A rebuild selects nothing and keeps the choice.
+    hud->RefreshInventory();
+    Frames(1);
+    slots = hud->InventorySlots();
+    ASSERT_EQ(slots.size(), 7u);
+    for (auto* s : slots) EXPECT_FALSE(Highlighted(s));
+    EXPECT_EQ(hud->currentSelect, 3);
+
+    // A remembered slot outside the bar selects nothing.
+    hud->currentSelect = 7;
+    log_.Clear();
+    hud->InitInventory();
+    Frames(1);
+    EXPECT_TRUE(log_.Contains("快捷栏选择 7 超出范围，未选择"));
+    for (auto* s : hud->InventorySlots()) EXPECT_FALSE(Highlighted(s));
+}
+
+TEST_F(HudTest, BarsFollowTheAttributeAndThePositionRoundsHalvesToEven) {
+    GameUIView* hud = OpenHud();
+    ASSERT_NE(hud, nullptr);
+    GameAttribute a;
+    a.HP = {75, 100};
+    a.Satiety = {0, 100};
+    a.Moli = {30, 20};
+    hud->RefreshAttribute(a);
+    EXPECT_FLOAT_EQ(hud->hpSlider->fillAmount, 0.75f);
+    EXPECT_FLOAT_EQ(hud->satietySlider->fillAmount, 0.0f);
+    EXPECT_FLOAT_EQ(hud->moliSlider->fillAmount, 1.0f);
+
+    struct Case { float x, z; const char* text; };
+    for (const Case& c : {Case{2.5f, -3.5f, "(2,-4)"}, Case{12.4f, -3.0f, "(12,-3)"}, Case{-0.4f, -0.5f, "(0,0)"},
+                          Case{-2.5f, 1.5f, "(-2,2)"}, Case{1e6f, -1e6f, "(1000000,-1000000)"}})
+        EXPECT_EQ(GameUIView::FormatPosition(c.x, c.z), c.text) << c.x << "," << c.z;
+
+    // Without a level the text stays as the template has it.
+    const std::string shown = hud->worldPosition->Text();
+    Wait(0.1);
+    EXPECT_EQ(hud->worldPosition->Text(), shown);
+}
+
+TEST_F(HudTest, MenuButtonsHideTheHudAndTheReturnAsksFirst) {
+    GameUIView* hud = OpenHud();
+    ASSERT_NE(hud, nullptr);
+    int sounds = ClickSounds();
+    ASSERT_TRUE(Press(hud->btn_Setting));
+    EXPECT_EQ(ClickSounds() - sounds, 1);
+    EXPECT_FALSE(hud->hideUI->IsActiveLocally());
+    auto* settings = UI().TryGetUIView<SettingPopupUIView>();
+    ASSERT_NE(settings, nullptr);
+    settings->CloseView();
+    Frames(1);
+    EXPECT_TRUE(hud->hideUI->IsActiveLocally());
+
+    sounds = ClickSounds();
+    ASSERT_TRUE(Press(hud->btn_ReturnTower));
+    EXPECT_EQ(ClickSounds() - sounds, 1);
+    ASSERT_NE(Warn(), nullptr);
+    EXPECT_EQ(Warn()->title->Text(), "返回符文试炼塔");
+    EXPECT_EQ(Warn()->description->Text(), "点击确认可直接返回塔中，是否离开");
+    // A second press while it shows opens nothing new.
+    log_.Clear();
+    hud->btn_ReturnTower->Click();  // the popup covers the button
+    EXPECT_EQ(log_.Count("WarnPopupUIView is contains"), 1);
+}
+
+}  // namespace
