@@ -325,3 +325,11 @@ bool HoldItemUtilities::ContainsItem(const HoldItemGroup& holdItems, const std::
     return std::any_of(holdItems.begin(), holdItems.end(),
                        [&](const HoldItem& h) { return h.itemConfigID == itemConfigID; });
 }
+
+float HoldItemUtilities::GetMoliTotal(const HoldItemGroup& inventorySlots, const HoldItemGroup& bagItems) {
+    float total = 0.0f;
+    for (const HoldItemGroup* group : {&inventorySlots, &bagItems})
+        for (const HoldItem& item : *group)
+            total += item.gameAttribute.Moli.currentValue * static_cast<float>(item.itemNumber);
+    return total;
+}

@@ -69,4 +69,8 @@ public:
     static void CheckHoldItem(HoldItemGroup* holdItems);
     static bool ContainsItem(const HoldItemGroup& holdItems, const std::string& itemConfigID);
     static bool HoldGroupIsNull(const HoldItemGroup& holdItems) { return holdItems.empty(); }
+
+    // The Moli carried: each stack's own current Moli times its count, over the quick bar, then the bag.
+    // Monster levels and the bag screen read it; the stash does not count.
+    static float GetMoliTotal(const HoldItemGroup& inventorySlots, const HoldItemGroup& bagItems);
 };
