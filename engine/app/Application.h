@@ -10,6 +10,8 @@ struct Application {
     // "Linux", "Windows", "Android": which input path and defaults the game takes.
     static std::string Platform();
     static bool IsMobile() { return Platform() == "Android"; }
+    // Runs as another platform kind (the touch path on a desktop); empty goes back to the real one.
+    static void SetPlatform(std::string platform);
     static void Quit();  // the running engine ends after this frame
 };
 

@@ -300,6 +300,7 @@ void Engine::Frame(float deltaSeconds) {
     time_.time += time_.delta;
     time_.smoothedDelta += (time_.delta - time_.smoothedDelta) * 0.2f;
     time_.frameCount += 1;
+    axes_.Update(input_, time_.delta);
 
     auto next = std::move(nextFrame_);
     nextFrame_.clear();

@@ -4,6 +4,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputAxes.h"
 #include "engine/platform/Backend.h"
 #include "engine/scene/SceneObject.h"
 
@@ -89,6 +90,7 @@ public:
     FrameTime& Time() { return time_; }
     const FrameTime& Time() const { return time_; }
     InputState& Input() { return input_; }
+    InputAxes& Axes() { return axes_; }
     Backend& GetBackend() { return *backend_; }
     Assets& GetAssets() { return assets_; }
     SceneManager& Scenes() { return *scenes_; }
@@ -140,6 +142,7 @@ private:
     std::unique_ptr<PhysicsSystem> physics_;  // outlives every object: colliders leave it when freed
     FrameTime time_;
     InputState input_;
+    InputAxes axes_;
     double physicsAccumulator_ = 0;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;      // creation order; nulls compacted at end of frame

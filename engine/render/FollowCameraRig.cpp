@@ -60,9 +60,13 @@ glm::vec3 FollowCameraRig::LookPoint() const {
     return t != nullptr ? t->Position() + lookAtOffset : Pivot();
 }
 
+float FollowCameraRig::Pitch() const {
+    return minPitch + (maxPitch - minPitch) * std::clamp(verticalAxisValue, 0.0f, 1.0f);
+}
+
 glm::vec3 FollowCameraRig::DesiredPosition() const {
     const float yaw = glm::radians(horizontalAxisValue);
-    const float pitch = glm::radians(std::clamp(verticalAxisValue, minPitch, maxPitch));
+    const float pitch = glm::radians(Pitch());
     // Behind along -forward of the yaw, raised by the pitch.
     const glm::vec3 back(-std::sin(yaw) * std::cos(pitch), std::sin(pitch), -std::cos(yaw) * std::cos(pitch));
     return pivot_ + back * std::max(distance, minDistance);
@@ -89,7 +93,7 @@ glm::vec3 FollowCameraRig::Clear(const glm::vec3& from, const glm::vec3& to) con
 void FollowCameraRig::Step(float dt) {
     dt = std::max(dt, 0.0f);
     // The rig owns the limits, so the input can keep adding without winding up.
-    verticalAxisValue = std::clamp(verticalAxisValue, minPitch, maxPitch);
+    verticalAxisValue = std::clamp(verticalAxisValue, 0.0f, 1.0f);
     horizontalAxisValue = std::remainder(horizontalAxisValue, 360.0f);
 
     const glm::vec3 pivot = Pivot(), look = LookPoint();

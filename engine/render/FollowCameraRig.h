@@ -1,9 +1,10 @@
 #pragma once
 // Puts its object (a Camera) behind a follow target and turns it towards a look-at target. The input
-// adds to the two axis values (yaw and pitch in degrees); the rig wraps the yaw, holds the pitch between
-// its limits, smooths where the targets move, adds a shake that impulses start and that dies away, and
-// pulls in front of any collider between the look-at point and the camera, so the terrain never ends
-// up in front of the lens. After placing the camera it tells world-space popups where it is.
+// adds to the two axis values: the yaw in degrees, and the height on the orbit, from 0 at the lowest
+// pitch to 1 at the highest. The rig wraps the yaw, holds the height between 0 and 1, smooths where the
+// targets move, adds a shake that impulses start and that dies away, and pulls in front of any collider
+// between the look-at point and the camera, so the terrain never ends up in front of the lens. After
+// placing the camera it tells world-space popups where it is.
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Component.h"
@@ -23,9 +24,12 @@ public:
     glm::vec3 lookAtOffset{0.0f, 1.3f, 0.0f};
     float distance = 6.3f;                      // from the orbit's centre
     float horizontalAxisValue = 0.0f;           // yaw: 0 looks along +z, 90 along +x
-    float verticalAxisValue = 16.0f;            // pitch above the horizon; 16 puts the camera ~3 above the feet
+    // Height on the orbit: 0 at minPitch, 1 at maxPitch (0.45 is 16 degrees, the camera ~3 above the feet).
+    float verticalAxisValue = 0.45f;
     float minPitch = -20.0f;
     float maxPitch = 60.0f;
+    // Pitch in degrees above the horizon at the current height.
+    float Pitch() const;
     float smoothTime = 0.08f;                   // seconds for the targets' moves to be mostly followed
     float snapDistance = 20.0f;                 // a target jump beyond this (a teleport, an origin shift) is not smoothed
     float collisionRadius = 0.25f;              // kept between the camera and what it would be pushed into

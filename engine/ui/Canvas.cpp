@@ -432,6 +432,8 @@ void UISystem::Update() {
         pos = t.position;
         pressed = t.began;
         released = t.ended;
+    } else if (in.cursorLocked) {
+        pressed = false;  // a locked cursor's clicks belong to the game, not to the controls under it
     }
     PointerState& p = s.pointer;
     if (s.focus.RawIndex() != 0 && s.focus.IsNone()) SetFocus(nullptr);

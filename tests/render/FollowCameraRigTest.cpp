@@ -54,13 +54,13 @@ TEST_F(FollowCameraRigTest, OrbitWrapsTheYawAndHoldsThePitchWithinItsLimits) {
     const struct {
         float yaw, pitch;
         float wantYaw, wantPitch;
-    } cases[] = {{90, 16, 90, 16}, {370, 100, 10, 60}, {-190, -45, 170, -20}, {180, 60, 180, 60}, {0, -20, 0, -20}};
+    } cases[] = {{90, 0.45f, 90, 16}, {370, 3, 10, 60}, {-190, -0.5f, 170, -20}, {180, 1, 180, 60}, {0, 0, 0, -20}};
     for (const auto& c : cases) {
         rig->horizontalAxisValue = c.yaw;
         rig->verticalAxisValue = c.pitch;
         Frames(1);
         EXPECT_NEAR(rig->horizontalAxisValue, c.wantYaw, 1e-3f) << c.yaw;
-        EXPECT_NEAR(rig->verticalAxisValue, c.wantPitch, 1e-3f) << c.pitch;
+        EXPECT_NEAR(rig->Pitch(), c.wantPitch, 1e-3f) << c.pitch;
         // The camera stands opposite its view direction, at the orbit's distance, raised by the pitch.
         const glm::vec3 offset = Eye() - Chest();
         EXPECT_NEAR(glm::length(offset), rig->distance, 1e-3f);
@@ -71,9 +71,9 @@ TEST_F(FollowCameraRigTest, OrbitWrapsTheYawAndHoldsThePitchWithinItsLimits) {
     // Pushing on past a limit does not wind up: one step back leaves it at once.
     rig->verticalAxisValue = 500;
     Frames(1);
-    rig->verticalAxisValue -= 5;
+    rig->verticalAxisValue -= 0.0625f;
     Frames(1);
-    EXPECT_NEAR(rig->verticalAxisValue, 55.0f, 1e-3f);
+    EXPECT_NEAR(rig->Pitch(), 55.0f, 1e-3f);
 }
 
 TEST_F(FollowCameraRigTest, SmoothsWalkingAndSnapsOnTeleports) {

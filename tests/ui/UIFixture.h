@@ -28,10 +28,12 @@ public:
     void SetScreenSize(glm::ivec2 s) override { inner_->SetScreenSize(s); }
     const ImDrawData* LastOverlayDrawData() const override { return inner_->LastOverlayDrawData(); }
     void SetTextEntry(bool on) override { textEntry.push_back(on); }
+    void SetCursorLocked(bool locked) override { cursorLocks.push_back(locked); }
     bool IsHeadless() const override { return true; }
     void Shutdown() override { inner_->Shutdown(); }
 
     std::vector<bool> textEntry;
+    std::vector<bool> cursorLocks;
 
 private:
     std::unique_ptr<engine::Backend> inner_;
