@@ -10,6 +10,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
 #include "ui/ItemGrid.h"
+#include "world/WorldObject.h"
 
 #include <functional>
 #include <map>
@@ -51,7 +52,9 @@ public:
     template <class T>
     T* OpenWorldPopupUIView() {
         engine::SceneObject* o = OpenUnregistered(engine::TypeNameOf(typeid(T)), UIWorldRoot.Get());
-        return o ? o->Get<T>() : nullptr;
+        if (o == nullptr) return nullptr;
+        o->GetOrAdd<WorldObject>();  // its anchor follows the floating origin like everything in the world
+        return o->Get<T>();
     }
     template <class T>
     void ClosePopupUIView() {

@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "entities/DropItems.h"
 #include "navigation/NavigationGroup.h"
+#include "world/WorldManager.h"
+#include "world/WorldObject.h"
 
 #include <utility>
 #include <vector>
@@ -17,6 +19,7 @@ struct FrameState {
     std::vector<std::pair<engine::Handle<engine::Component>, std::function<void()>>> listeners;
     engine::Handle<engine::SceneObject> entityRoot;
     engine::Handle<NavigationGroup> navigation;
+    engine::Handle<WorldManager> manager;
 };
 
 FrameState& State() {
@@ -31,13 +34,29 @@ FrameState& State() {
 
 }  // namespace
 
-glm::vec3 WorldFrame::worldTerrainOffset() { return State().offset; }
+WorldManager* WorldFrame::worldManager() { return State().manager.Get(); }
 
-void WorldFrame::SetWorldTerrainOffset(const glm::vec3& offset) { State().offset = offset; }
+void WorldFrame::SetWorldManager(WorldManager* manager) { State().manager = manager; }
 
-engine::SceneObject* WorldFrame::cameraTarget() { return State().target.Get(); }
+glm::vec3 WorldFrame::worldTerrainOffset() {
+    if (const WorldManager* m = worldManager()) return m->worldTerrainOffset;
+    return State().offset;
+}
 
-void WorldFrame::SetCameraTarget(engine::SceneObject* target) { State().target = target; }
+void WorldFrame::SetWorldTerrainOffset(const glm::vec3& offset) {
+    if (WorldManager* m = worldManager()) m->worldTerrainOffset = offset;
+    State().offset = offset;
+}
+
+engine::SceneObject* WorldFrame::cameraTarget() {
+    if (const WorldManager* m = worldManager()) return m->cameraTarget.Get();
+    return State().target.Get();
+}
+
+void WorldFrame::SetCameraTarget(engine::SceneObject* target) {
+    if (WorldManager* m = worldManager()) m->cameraTarget = target;
+    State().target = target;
+}
 
 glm::vec3 WorldFrame::GetCameraOffsetPosition() {
     const engine::SceneObject* target = cameraTarget();
@@ -55,6 +74,7 @@ void WorldFrame::RaiseWorldOffset() {
     const auto now = listeners;
     for (const auto& [owner, listener] : now)
         if (owner) engine::Engine::Guard("world offset", listener);
+    if (WorldManager* m = worldManager()) m->worldOffsetEvent.Invoke();
 }
 
 engine::SceneObject* WorldFrame::terrainEntityRoot() { return State().entityRoot.Get(); }
@@ -73,5 +93,6 @@ engine::SceneObject* WorldFrame::InstantiateDropItem(const std::shared_ptr<ItemC
     drop->SetPosition(targetPos);
     drop->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     drop->Add<DropItems>()->InitDropItem(itemConfig);
+    drop->GetOrAdd<WorldObject>();
     return drop;
 }

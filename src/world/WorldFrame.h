@@ -1,9 +1,10 @@
 #pragma once
 // The floating-origin frame and the viewer, as the terrain, the pool and the entities read them.
 // A world position (chunk coordinates, placements, navigation keys) is a scene position plus
-// worldTerrainOffset, a whole multiple of 512 on each axis. The world manager owns both values
-// once it exists; until then the offset stays zero and whoever drives the level (a tool, a
-// test) sets the viewer object. Main thread only; everything resets with a new engine.
+// worldTerrainOffset, a whole multiple of 512 on each axis. While a world manager lives it owns
+// both values and this answers from it (the setters write into it); without one the offset stays
+// zero and whoever drives the level (a tool, a test) sets the viewer object. Main thread only;
+// everything resets with a new engine.
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 
@@ -17,9 +18,14 @@ class SceneObject;
 }
 class ItemConfig;
 class NavigationGroup;
+class WorldManager;
 
 class WorldFrame {
 public:
+    // The live world manager (it registers itself when created); none outside a level.
+    static WorldManager* worldManager();
+    static void SetWorldManager(WorldManager* manager);
+
     static glm::vec3 worldTerrainOffset();
     static void SetWorldTerrainOffset(const glm::vec3& offset);
 
@@ -32,7 +38,8 @@ public:
     static glm::vec3 ToScene(const glm::vec3& world) { return world - worldTerrainOffset(); }
     static glm::vec3 ToWorld(const glm::vec3& scene) { return scene + worldTerrainOffset(); }
 
-    // The world-offset event, raised once per shifted axis. A listener lives as long as its owner.
+    // The world-offset event, raised once per shifted axis after the offset changed. A listener lives as
+    // long as its owner. Raising it also runs the live manager's worldOffsetEvent.
     static void AddWorldOffsetListener(engine::Handle<engine::Component> owner, std::function<void()> listener);
     static void RaiseWorldOffset();
 

@@ -1,0 +1,220 @@
+#include "world/WorldManager.h"
+
+#include "GameConfig/GameResourcesConfig.h"
+#include "GameConfig/ItemConfig.h"
+#include "data/ArchiveData.h"
+#include "data/GameLocalDataManager.h"
+#include "entities/RandomPositionFinder.h"
+#include "game/GameManager.h"
+#include "game/LoadingPopupUIView.h"
+#include "player/PlayerControlUIView.h"
+#include "screens/GameUIView.h"
+#include "ui/UIManager.h"
+#include "world/WorldFrame.h"
+#include "world/WorldObject.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/FollowCameraRig.h"
+#include "engine/render/Material.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Template.h"
+
+#include <fmt/format.h>
+#include <glm/vec4.hpp>
+
+#include <cmath>
+
+ENGINE_REGISTER_COMPONENT(WorldManager);
+
+namespace {
+
+// Nearest whole number, halves to the even neighbour (the rounding the saved positions were made with).
+float RoundHalfEven(float v) { return std::nearbyint(v); }
+
+constexpr const char* kEffectFolder = "GameResources/Effects/";
+
+}  // namespace
+
+void WorldManager::OnCreate() { WorldFrame::SetWorldManager(this); }
+
+void WorldManager::OnDestroyed() {
+    if (WorldFrame::worldManager() == this) WorldFrame::SetWorldManager(nullptr);
+}
+
+void WorldManager::OnFrame() { updateEvent.Invoke(); }
+
+glm::vec3 WorldManager::OffsetFor(const glm::vec3& p) const {
+    const float limit = static_cast<float>(cameraLimit);
+    // nearbyint follows the rounding mode; the default one rounds halves to even.
+    return {RoundHalfEven(p.x / limit) * limit, RoundHalfEven(p.y / limit) * limit, RoundHalfEven(p.z / limit) * limit};
+}
+
+glm::vec3 WorldManager::GetCameraOffsetPosition() const {
+    const engine::SceneObject* target = cameraTarget.Get();
+    return (target ? target->Position() : glm::vec3(0.0f)) + worldTerrainOffset;
+}
+
+void WorldManager::InitCameraPos() {
+    randomPositionFinder = Owner()->Add<RandomPositionFinder>();
+
+    glm::vec3 p(0.0f);
+    GameLocalDataManager* data = GameLocalDataManager::Instance();
+    if (data && data->currentArchiveData) p = data->currentArchiveData->_ArchivePlayerData._PlayerPosition;
+    else engine::Log::Warning("没有当前存档，玩家从世界原点出发");
+
+    worldTerrainOffset = OffsetFor(p);
+    const glm::vec3 spawn = p - worldTerrainOffset + glm::vec3(0.0f, 1.0f, 0.0f);
+
+    engine::Engine& engine = engine::Engine::Current();
+    GameManager* gm = GameManager::Instance();
+    const std::shared_ptr<engine::Template> playerTemplate =
+        gm && gm->gameResourcesConfig ? gm->gameResourcesConfig->player : nullptr;
+    engine::SceneObject* player = nullptr;
+    if (playerTemplate) player = engine.Instantiate(*playerTemplate);
+    if (player == nullptr) {
+        // Without a player template the level still streams around a bare stand-in.
+        engine::Log::Error("GameResourcesConfig.player is Null: the level starts with an empty player object");
+        player = engine.CreateObject("Player");
+        player->SetTag("Player");
+    }
+    player->SetPosition(spawn);
+    player->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    cameraTarget = player;
+    player->SetPosition(randomPositionFinder->FindRandomPosition(spawn));
+    engine::Log::Info(fmt::format(fmt::runtime("玩家出生：世界坐标 ({0:.1f}, {1:.1f}, {2:.1f})，偏移 ({3:.0f}, {4:.0f}, {5:.0f})"),
+                                  p.x, p.y, p.z, worldTerrainOffset.x, worldTerrainOffset.y, worldTerrainOffset.z));
+}
+
+void WorldManager::InitWorld() {
+    if (worldStarted_) return;  // a second start would run every step twice a frame
+    worldStarted_ = true;
+    engine::Handle<WorldManager> self(this);
+    updateEvent.AddListener([self] {
+        if (!self) return;
+        self->CameraPositionLimit();
+        self->TerrainMaterialUpdate();
+    });
+    updateEvent.AddListener([self] {
+        if (self) self->WorldCycleTimer(engine::Time::Delta());
+    });
+    // The monster spawner joins here once it exists.
+}
+
+void WorldManager::CameraPositionLimit() {
+    engine::SceneObject* player = cameraTarget.Get();
+    if (player == nullptr) return;
+    const float L = static_cast<float>(cameraLimit);
+    glm::vec3 pos = player->Position();
+    bool moved = false;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (pos[axis] > L) {
+            worldTerrainOffset[axis] += L;
+            pos[axis] -= L;
+        } else if (pos[axis] < -L) {
+            worldTerrainOffset[axis] -= L;
+            pos[axis] += L;
+        } else {
+            continue;
+        }
+        moved = true;
+        WorldFrame::RaiseWorldOffset();
+    }
+    if (moved) player->SetPosition(pos);
+}
+
+void WorldManager::TerrainMaterialUpdate() {
+    GameManager* gm = GameManager::Instance();
+    if (gm == nullptr || !gm->gameResourcesConfig || gm->gameResourcesConfig->terrainMaterial.empty()) return;
+    if (auto material = engine::Material::Load(gm->gameResourcesConfig->terrainMaterial))
+        material->SetVector("_WorldOffset", glm::vec4(worldTerrainOffset, 0.0f));
+}
+
+void WorldManager::WorldCycleTimer(float deltaSeconds) {
+    timer += deltaSeconds;
+    if (timer < worldUpdateInterval) return;
+    timer = 0.0f;  // the excess is dropped
+    UpdateWorldCycle();
+}
+
+void WorldManager::UpdateWorldCycle() {
+    engine::Log::Info("世界周期性刷新");
+}
+
+engine::SceneObject* WorldManager::InstantiateDropItem(const std::shared_ptr<ItemConfig>& itemConfig,
+                                                       const glm::vec3& targetPos) {
+    return WorldFrame::InstantiateDropItem(itemConfig, targetPos);
+}
+
+void WorldManager::InstantiateVFX(const std::string& vfxName, const glm::vec3& pos) {
+    engine::Assets& assets = engine::Engine::Current().GetAssets();
+    // A bare name is one of the game's effects; a path is taken as it stands.
+    const auto known = [&assets](const std::string& k) { return assets.Cached(k) || assets.Exists(k, ".json"); };
+    std::string key = vfxName;
+    if (key.find('/') == std::string::npos && !known(key)) key = kEffectFolder + key;
+    if (vfxName.empty() || !known(key)) {
+        engine::Log::Warning("特效不存在：" + vfxName);
+        return;
+    }
+    engine::Handle<WorldManager> self(this);
+    assets.LoadAsync<engine::Template>(key, [self, pos](std::shared_ptr<engine::Template> vfx) {
+        if (WorldManager* m = self.Get(); m && vfx) m->InstantiateVFX(vfx, pos);
+    });
+}
+
+engine::SceneObject* WorldManager::InstantiateVFX(const std::shared_ptr<engine::Template>& vfx, const glm::vec3& pos) {
+    if (!vfx) return nullptr;
+    engine::Engine& engine = engine::Engine::Current();
+    engine::SceneObject* effect = engine.Instantiate(*vfx, Owner());
+    if (effect == nullptr) return nullptr;
+    effect->SetPosition(pos);
+    effect->GetOrAdd<WorldObject>();
+    engine.DestroyAfter(effect, kVFXLifetime);
+    return effect;
+}
+
+void WorldManager::ReturnTower() {
+    UIManager* ui = UIManager::Instance();
+    if (ui == nullptr) return;
+    LoadingPopupUIView* loading = ui->OpenPopupUIView<LoadingPopupUIView>([ui] {
+        ui->CloseUIView<GameUIView>();
+        ui->CloseUIView<PlayerControlUIView>();
+    });
+    if (loading == nullptr) return;  // a load is under way; it goes on
+    GameLocalDataManager* data = GameLocalDataManager::Instance();
+    loading->LoadMainWorld(data ? data->currentArchiveData : nullptr);
+}
+
+void WorldManager::CameraMoveToTarget(const glm::vec3& targetPos, std::function<void()> OnComplete) {
+    const glm::vec3 offset = OffsetFor(targetPos);
+    if (engine::SceneObject* player = cameraTarget.Get()) player->SetPosition(targetPos - offset);
+    worldTerrainOffset = offset;
+    WorldFrame::RaiseWorldOffset();
+    if (OnComplete) OnComplete();
+}
+
+bool WorldManager::PlacePlayerOnGround() {
+    engine::SceneObject* player = cameraTarget.Get();
+    if (player == nullptr) return false;
+    engine::Physics::SyncTransforms();
+    const glm::vec3 feet = player->Position();
+    const glm::vec3 from(feet.x, feet.y + 1000.0f, feet.z);
+    engine::RaycastHit hits[16];
+    const int n = engine::Physics::Raycast(from, glm::vec3(0.0f, -1.0f, 0.0f), 2000.0f, hits, 16);
+    // The highest ground under the player; its own colliders and anything else do not count.
+    bool found = false;
+    float ground = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        if (hits[i].collider == nullptr || !hits[i].collider->Owner()->CompareTag("Ground")) continue;
+        if (!found || hits[i].point.y > ground) ground = hits[i].point.y;
+        found = true;
+    }
+    if (!found || feet.y >= ground) return false;
+    player->SetPosition({feet.x, ground, feet.z});
+    engine::Physics::SyncTransforms();
+    engine::Log::Info(fmt::format(fmt::runtime("玩家低于地面 {0:.2f}，已放到地面上"), ground - feet.y));
+    return true;
+}
