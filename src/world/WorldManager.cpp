@@ -4,12 +4,14 @@
 #include "GameConfig/ItemConfig.h"
 #include "data/ArchiveData.h"
 #include "data/GameLocalDataManager.h"
+#include "entities/MonsterManager.h"
 #include "entities/RandomPositionFinder.h"
 #include "game/GameManager.h"
 #include "game/LoadingPopupUIView.h"
 #include "player/PlayerControlUIView.h"
 #include "screens/GameUIView.h"
 #include "ui/UIManager.h"
+#include "world/TerrainManager.h"
 #include "world/WorldFrame.h"
 #include "world/WorldObject.h"
 
@@ -101,7 +103,15 @@ void WorldManager::InitWorld() {
     updateEvent.AddListener([self] {
         if (self) self->WorldCycleTimer(engine::Time::Delta());
     });
-    // The monster spawner joins here once it exists.
+    monsterManager = Owner()->Add<MonsterManager>();
+    GameManager* gm = GameManager::Instance();
+    if (TerrainManager* terrain = gm ? gm->terrainManager.Get() : nullptr) {
+        terrain->AddUpdateChunkEvent([self] {
+            if (self && self->monsterManager) self->monsterManager->UpdateMonsterEntity();
+        });
+    } else {
+        engine::Log::Warning("没有地形管理器：怪物不会在地形刷新后检查消失");
+    }
 }
 
 void WorldManager::CameraPositionLimit() {
@@ -142,6 +152,7 @@ void WorldManager::WorldCycleTimer(float deltaSeconds) {
 
 void WorldManager::UpdateWorldCycle() {
     engine::Log::Info("世界周期性刷新");
+    if (MonsterManager* monsters = monsterManager.Get()) monsters->RefreshMonsterEntity();
 }
 
 engine::SceneObject* WorldManager::InstantiateDropItem(const std::shared_ptr<ItemConfig>& itemConfig,

@@ -7,7 +7,11 @@
 // A world position is a scene position plus worldTerrainOffset, a whole multiple of cameraLimit on each
 // axis. Everything that lives at the world's top level carries a WorldObject and follows each shift; the
 // chunks re-place themselves. WorldFrame answers from the live manager. Main thread only.
+#include "entities/MonsterManager.h"
+#include "entities/RandomPositionFinder.h"
+
 #include "engine/core/Object.h"
+#include "engine/render/FollowCameraRig.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Event.h"
 
@@ -20,12 +24,9 @@
 
 namespace engine {
 class SceneObject;
-class FollowCameraRig;
 class Template;
 }  // namespace engine
 class ItemConfig;
-class RandomPositionFinder;
-class MonsterManager;
 
 class WorldManager : public engine::Component {
 public:

@@ -9,6 +9,7 @@
 #include "entities/DropItems.h"
 #include "entities/RandomPositionFinder.h"
 #include "game/GameManager.h"
+#include "world/TerrainManager.h"
 #include "world/WorldFrame.h"
 #include "world/WorldManager.h"
 #include "world/WorldObject.h"
@@ -130,9 +131,14 @@ TEST_F(WorldManagerTest, NothingRunsBeforeInitWorldThenEachFrameShiftsAndWritesT
     EXPECT_EQ(wm->worldTerrainOffset, glm::vec3(0.0f));
     EXPECT_EQ(wm->updateEvent.ListenerCount(), 0u);
 
+    auto* terrain = E().CreateObject("TerrainManager")->Add<TerrainManager>();
+    gm->terrainManager = terrain;
     wm->InitWorld();
     wm->InitWorld();  // a second start adds nothing
     EXPECT_EQ(wm->updateEvent.ListenerCount(), 2u);
+    ASSERT_NE(wm->monsterManager.Get(), nullptr);
+    EXPECT_EQ(wm->monsterManager->Owner(), wm->Owner());
+    EXPECT_EQ(terrain->updateChunkEvent.ListenerCount(), 1u);  // monsters check after every chunk pass
     Frames(1);
     EXPECT_EQ(wm->worldTerrainOffset, glm::vec3(512, 0, 0));
     auto material = engine::Material::Load(gm->gameResourcesConfig->terrainMaterial);
