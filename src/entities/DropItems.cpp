@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
+#include "screens/GameUIView.h"
+#include "ui/UIManager.h"
 
 ENGINE_REGISTER_COMPONENT(DropItems);
 
@@ -30,6 +32,8 @@ bool DropItems::TryPickUp(const engine::SceneObject& other) {
     if (!added) return false;
     pickedUp_ = true;
     if (AudioManager* audio = AudioManager::Instance()) audio->Play3DSound("Popup1", Owner()->Position());
+    if (UIManager* ui = UIManager::Instance())
+        if (GameUIView* hud = ui->TryGetUIView<GameUIView>()) hud->AddPopupTipForGettingItemEvent(itemConfig, 1);
     engine::Engine::Current().DestroyAfter(Owner(), 0.02f);
     engine::Log::Info("玩家拾起");
     return true;

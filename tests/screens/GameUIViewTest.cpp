@@ -3,6 +3,7 @@
 #include "TowerFixture.h"
 
 #include "engine/core/Time.h"
+#include "entities/DropItems.h"
 #include "engine/tween/Tween.h"
 #include "screens/GameUIView.h"
 #include "screens/InventorySlotGrid.h"
@@ -79,6 +80,20 @@ TEST_F(HudTest, TaskLinesCountBagAndQuickBarAndOfferTheReturnOnceComplete) {
     hud->RefreshTaskView();
     Frames(1);
     EXPECT_EQ(hud->taskViewParent->ChildCount(), 3);
+}
+
+TEST_F(HudTest, APickedUpDropQueuesItsTipAndCountsOnTheTaskLine) {
+    GameUIView* hud = OpenHud();
+    ASSERT_NE(hud, nullptr);
+    SceneObject* drop = E().CreateObject("Drop");
+    drop->Add<DropItems>()->InitDropItem(Item("Stone"));
+    SceneObject* player = E().CreateObject("Player");
+    player->SetTag("Player");
+    ASSERT_TRUE(drop->Get<DropItems>()->TryPickUp(*player));
+    ASSERT_EQ(hud->tempItems.size(), 1u);
+    EXPECT_EQ(hud->tempItems[0].first, Item("Stone"));
+    EXPECT_EQ(hud->tempItems[0].second, 1);
+    EXPECT_EQ(TaskTexts(hud).back(), "需要石头 1/4");
 }
 
 TEST_F(HudTest, NoLevelLeavesTheLinesAndOffersNothing) {
