@@ -1,7 +1,8 @@
 #pragma once
 // Base of the content-less popups: their template's close button closes the registered popup of the
-// concrete type T.
+// concrete type T. The HUD hid its menus to open one of them; closing shows them again.
 #include "engine/ui/Controls.h"
+#include "screens/GameUIView.h"
 #include "ui/PopupUIView.h"
 #include "ui/UIManager.h"
 
@@ -21,6 +22,9 @@ public:
     }
     void StartInitView() override {}
     void CloseView() override {
-        if (UIManager* ui = UIManager::Instance()) ui->ClosePopupUIView<T>();
+        UIManager* ui = UIManager::Instance();
+        if (ui == nullptr) return;
+        if (GameUIView* hud = ui->TryGetUIView<GameUIView>()) hud->ShowAllUI();
+        ui->ClosePopupUIView<T>();
     }
 };

@@ -6,6 +6,7 @@
 #include "entities/DropItems.h"
 #include "engine/tween/Tween.h"
 #include "screens/GameUIView.h"
+#include "screens/DictionaryPopupUIView.h"
 #include "screens/InventorySlotGrid.h"
 #include "screens/SettingPopupUIView.h"
 #include "screens/TaskGrid.h"
@@ -220,6 +221,15 @@ TEST_F(HudTest, MenuButtonsHideTheHudAndTheReturnAsksFirst) {
     settings->CloseView();
     Frames(1);
     EXPECT_TRUE(hud->hideUI->IsActiveLocally());
+
+    // The placeholder popups give the menus back too when they close.
+    ASSERT_TRUE(Press(hud->btn_Dictionary));
+    EXPECT_FALSE(hud->hideUI->IsActiveLocally());
+    auto* dictionary = UI().TryGetUIView<DictionaryPopupUIView>();
+    ASSERT_NE(dictionary, nullptr);
+    ASSERT_TRUE(Press(dictionary->close));
+    EXPECT_TRUE(hud->hideUI->IsActiveLocally());
+    EXPECT_EQ(UI().TryGetUIView<DictionaryPopupUIView>(), nullptr);
 
     sounds = ClickSounds();
     ASSERT_TRUE(Press(hud->btn_ReturnTower));
