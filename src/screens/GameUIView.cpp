@@ -21,7 +21,7 @@
 #include "screens/TipsForGettingItems.h"
 #include "ui/ItemGrid.h"
 #include "ui/WarnPopupUIView.h"
-#include "world/WorldFrame.h"
+#include "world/WorldManager.h"
 
 #include <fmt/format.h>
 
@@ -36,9 +36,15 @@ std::shared_ptr<ArchiveData> CurrentArchive() {
     return data ? data->currentArchiveData : nullptr;
 }
 
+WorldManager* CurrentWorldManager() {
+    GameManager* gm = GameManager::Instance();
+    return gm ? gm->worldManager.Get() : nullptr;
+}
+
 // Back to the tower hub through the level's world manager; nothing to do once the level is gone.
 void ReturnTower() {
-    engine::Log::Warning("返回试炼塔：世界管理器不存在");
+    if (WorldManager* world = CurrentWorldManager()) world->ReturnTower();
+    else engine::Log::Warning("返回试炼塔：关卡已不存在");
 }
 
 long long RoundHalfEven(float v) {
@@ -257,8 +263,8 @@ std::string GameUIView::FormatPosition(float x, float z) {
 
 void GameUIView::OnPhysicsStep() {
     engine::TextLabel* label = worldPosition.Get();
-    GameManager* gm = GameManager::Instance();
-    if (label == nullptr || gm == nullptr || WorldFrame::cameraTarget() == nullptr) return;
-    const glm::vec3 p = WorldFrame::GetCameraOffsetPosition();
+    WorldManager* world = CurrentWorldManager();
+    if (label == nullptr || world == nullptr) return;
+    const glm::vec3 p = world->GetCameraOffsetPosition();
     label->SetText(FormatPosition(p.x, p.z));
 }

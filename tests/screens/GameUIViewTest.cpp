@@ -12,7 +12,7 @@
 #include "screens/TaskGrid.h"
 #include "screens/TipsForGettingItems.h"
 #include "ui/WarnPopupUIView.h"
-#include "world/WorldFrame.h"
+#include "world/WorldManager.h"
 
 using namespace engine;
 
@@ -20,7 +20,16 @@ namespace {
 
 class HudTest : public TowerTest {
 protected:
-    ~HudTest() override { WorldFrame::SetCameraTarget(nullptr); }
+    // A level's world manager with the player standing at a scene position.
+    WorldManager* World(const glm::vec3& playerAt, const glm::vec3& offset) {
+        WorldManager* wm = E().CreateObject("WorldManager")->Add<WorldManager>();
+        SceneObject* player = E().CreateObject("Player");
+        player->SetPosition(playerAt);
+        wm->cameraTarget = player;
+        wm->worldTerrainOffset = offset;
+        GameManager::Instance()->worldManager = wm;
+        return wm;
+    }
 
     // Opened and configured as the loading popup does, then started.
     GameUIView* OpenHud(const std::string& level = "L0_FirstSteps") {
@@ -203,10 +212,17 @@ TEST_F(HudTest, BarsFollowTheAttributeAndThePositionRoundsHalvesToEven) {
                           Case{-2.5f, 1.5f, "(-2,2)"}, Case{1e6f, -1e6f, "(1000000,-1000000)"}})
         EXPECT_EQ(GameUIView::FormatPosition(c.x, c.z), c.text) << c.x << "," << c.z;
 
-    // Without a level the text stays as the template has it.
+    // Without a level the text stays as the template has it; with one it follows the player's world position.
     const std::string shown = hud->worldPosition->Text();
     Wait(0.1);
     EXPECT_EQ(hud->worldPosition->Text(), shown);
+    WorldManager* wm = World({2.5f, 1.0f, -3.5f}, {512.0f, 0.0f, -1024.0f});
+    Wait(0.05);
+    EXPECT_EQ(hud->worldPosition->Text(), "(514,-1028)");
+    E().Destroy(wm->Owner());
+    wm->cameraTarget->SetPosition({100.0f, 0.0f, 100.0f});
+    Wait(0.05);
+    EXPECT_EQ(hud->worldPosition->Text(), "(514,-1028)");
 }
 
 TEST_F(HudTest, MenuButtonsHideTheHudAndTheReturnAsksFirst) {
@@ -241,6 +257,12 @@ TEST_F(HudTest, MenuButtonsHideTheHudAndTheReturnAsksFirst) {
     log_.Clear();
     hud->btn_ReturnTower->Click();  // the popup covers the button
     EXPECT_EQ(log_.Count("WarnPopupUIView is contains"), 1);
+
+    // Confirmed: the world manager takes the player back, closing the HUD on the way.
+    World({0, 0, 0}, {0, 0, 0});
+    ASSERT_TRUE(Press(Warn()->confire));
+    EXPECT_NE(UI().TryGetUIView<LoadingPopupUIView>(), nullptr);
+    EXPECT_EQ(UI().TryGetUIView<GameUIView>(), nullptr);
 }
 
 }  // namespace
