@@ -1,0 +1,153 @@
+// The in-level HUD in a real window under Xvfb, saved as PNG (build/screenshots/hud-*.png) and checked
+// for drawn text and bars, not pixel by pixel.
+#include "GameConfig/ItemConfig.h"
+#include "GameConfig/LevelConfig.h"
+#include "data/GameLocalDataManager.h"
+#include "data/GameUtility.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Backend.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIRect.h"
+#include "game/TimeUtility.h"
+#include "screens/GameUIView.h"
+#include "screens/InventorySlotGrid.h"
+#include "screens/StartUIView.h"
+#include "ui/UIManager.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include "support/TempDir.h"
+#include "support/XvfbServer.h"
+
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    bool Load(const std::string& path) {
+        int n = 0;
+        unsigned char* d = stbi_load(path.c_str(), &width, &height, &n, 3);
+        if (!d) return false;
+        rgb.assign(d, d + static_cast<size_t>(width) * height * 3);
+        stbi_image_free(d);
+        return true;
+    }
+    // Pixels inside a rectangle whose brightness passes `luma`, or that are mostly of one colour channel.
+    int Count(glm::vec2 min, glm::vec2 max, const std::function<bool(const unsigned char*)>& test) const {
+        int n = 0;
+        for (int y = std::max(0, static_cast<int>(min.y)); y < std::min(height, static_cast<int>(max.y)); ++y)
+            for (int x = std::max(0, static_cast<int>(min.x)); x < std::min(width, static_cast<int>(max.x)); ++x)
+                n += test(&rgb[(static_cast<size_t>(y) * width + x) * 3]) ? 1 : 0;
+        return n;
+    }
+};
+
+bool Bright(const unsigned char* p) { return (p[0] * 3 + p[1] * 6 + p[2]) / 10 > 170; }
+bool Red(const unsigned char* p) { return p[0] > 150 && p[1] < 100 && p[2] < 100; }
+
+class HudWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new XvfbServer;
+        serverError_ = server_->Start();
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(serverError_.empty()) << serverError_;
+        Log::SetConsole(false);
+        TimeUtility::ntpServerAddresses.clear();
+        auto backend = CreateWindowBackend();
+        ASSERT_NE(backend, nullptr);
+        ASSERT_TRUE(backend->Init(BackendConfig{"试炼塔", 1280, 720, false}));
+        engine_ = std::make_unique<Engine>(std::move(backend));
+        ASSERT_TRUE(engine_->Scenes().LoadNow("Bootstrap"));
+        Frames(2);
+        GameLocalDataManager::Instance()->UseStoreRoot(root_.Path());
+    }
+    void TearDown() override {
+        engine_.reset();
+        TimeUtility::ResetSettings();
+        Log::SetConsole(true);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine_->GetBackend().PumpEvents(engine_->Input());
+            engine_->Frame(1.0f / 60.0f);
+        }
+    }
+    std::string Save(const std::string& name, Shot& shot) {
+        const char* build = std::getenv("GAME_BUILD_DIR");
+        const std::filesystem::path folder =
+            build != nullptr ? std::filesystem::path(build) / "screenshots" : std::filesystem::temp_directory_path();
+        std::filesystem::create_directories(folder);
+        const std::string path = (folder / ("hud-" + name + ".png")).string();
+        EXPECT_TRUE(engine_->GetBackend().SaveScreenshot(path));
+        EXPECT_TRUE(shot.Load(path)) << path;
+        return path;
+    }
+    int CountIn(const Shot& shot, SceneObject* o, bool (*test)(const unsigned char*)) {
+        UISystem::LayoutNow();
+        const UIRect* r = o->Get<UIRect>();
+        return shot.Count(r->ScreenMin(), r->ScreenMax(), test);
+    }
+    std::shared_ptr<ItemConfig> Item(const std::string& f) {
+        return engine_->GetAssets().Load<ItemConfig>("GameConfig/LocalConfig/Items/" + f);
+    }
+
+    static XvfbServer* server_;
+    static std::string serverError_;
+    TempDir root_;
+    std::unique_ptr<Engine> engine_;
+};
+
+XvfbServer* HudWindowTest::server_ = nullptr;
+std::string HudWindowTest::serverError_;
+
+TEST_F(HudWindowTest, TasksBarsQuickBarAndTipsAreDrawn) {
+    auto archive = std::make_shared<ArchiveData>();
+    archive->_FileName = GameUtility::GenerateUniqueId();
+    auto& p = archive->_ArchivePlayerData;
+    HoldItemUtilities::AddItemToGroup(Item("Wood"), 10, p._BagItem, 100);
+    HoldItemUtilities::AddItemToGroup(Item("Stone"), 2, p._BagItem, 100);
+    HoldItemUtilities::AddItemToGroup(Item("StonePickaxe"), 1, p._InventorySlots, 7);
+    HoldItemUtilities::AddItemToGroup(Item("HealingPotion"), 3, p._InventorySlots, 7);
+    HoldItemUtilities::AddItemToGroup(Item("Stone"), 12, p._InventorySlots, 7);
+    GameLocalDataManager::Instance()->currentArchiveData = archive;
+    UIManager* ui = UIManager::Instance();
+    ui->CloseUIView<StartUIView>();
+
+    GameUIView* hud = ui->OpenUIView<GameUIView>();
+    ASSERT_NE(hud, nullptr);
+    hud->SetTaskView(engine_->GetAssets().Load<LevelConfig>("GameConfig/LocalConfig/Levels/L0_FirstSteps"));
+    Frames(2);
+    GameAttribute a;
+    a.HP = {70, 100};
+    a.Satiety = {90, 100};
+    a.Moli = {12, 20};
+    hud->RefreshAttribute(a);
+    hud->AddPopupTipForGettingItemEvent(Item("Wood"), 2);
+    hud->AddPopupTipForGettingItemEvent(Item("Fiber"), 1);
+    Frames(30);
+    ASSERT_EQ(hud->TipForGettingItemParent->ChildCount(), 2);
+
+    Shot shot;
+    Save("level", shot);
+    EXPECT_GE(CountIn(shot, hud->taskViewParent.Get(), Bright), 300) << "task lines";
+    EXPECT_GE(CountIn(shot, hud->hpSlider->Owner(), Red), 200) << "HP bar";
+    EXPECT_GE(CountIn(shot, hud->worldPosition->Owner(), Bright), 20) << "position";
+    EXPECT_GE(CountIn(shot, hud->TipForGettingItemParent.Get(), Bright), 100) << "tips";
+    EXPECT_GE(CountIn(shot, hud->InventorySlots()[2]->itemNumber->Owner(), Bright), 20) << "stack count";
+    EXPECT_GE(CountIn(shot, hud->btn_Bag->Owner(), Bright), 60) << "bag button";
+}
+
+}  // namespace
