@@ -1,4 +1,5 @@
 #include "screens/TowerBagView.h"
+#include "screens/BagPanels.h"
 #include "screens/ClickSound.h"
 
 #include "GameConfig/ItemConfig.h"
@@ -59,17 +60,13 @@ void TowerBagView::InitView() {
         });
     InitCoin();
     RefreshAll();
-    SetText(moliTotal, "当前魔力值总合：" + engine::FormatGeneral(GetMoliTotal()) + "\r\n" + "Tip：魔力值越高，越容易受到魔物袭击");
+    SetText(moliTotal, BagPanels::MoliText(GetMoliTotal()));
 }
 
 void TowerBagView::InitCoin() {
     if (!archive_) return;
-    const auto& p = archive_->_ArchivePlayerData;
-    SetText(copperCoin, fmt::format(fmt::runtime("铜币：{0}"), p._CopperCoin));
-    SetText(sliverCoin, fmt::format(fmt::runtime("银币：{0}"), p._SliverCoin));
-    SetText(goldCoin, fmt::format(fmt::runtime("金币：{0}"), p._GoldCoin));
-    SetText(magicCoin, fmt::format(fmt::runtime("魔法币：{0}"), p._MagicCoin));
-    SetText(runeCoin, fmt::format(fmt::runtime("符文币：{0}"), p._RuneCoin));
+    BagPanels::WriteCoins(archive_->_ArchivePlayerData, copperCoin.Get(), sliverCoin.Get(), goldCoin.Get(), magicCoin.Get(),
+                          runeCoin.Get());
 }
 
 void TowerBagView::RefreshAll() {
@@ -102,12 +99,7 @@ void TowerBagView::RefreshBagView() {
                                              [refresh](const ItemGrid::ItemSwitchInfo&) { refresh(); }, refresh));
 }
 
-float TowerBagView::MoliTotalOf(const ArchiveData& archive) {
-    float total = 0.0f;
-    for (const auto& h : archive._ArchivePlayerData._InventorySlots) total += h.gameAttribute.Moli.currentValue * h.itemNumber;
-    for (const auto& h : archive._ArchivePlayerData._BagItem) total += h.gameAttribute.Moli.currentValue * h.itemNumber;
-    return total;
-}
+float TowerBagView::MoliTotalOf(const ArchiveData& archive) { return archive._ArchivePlayerData.CarriedMoli(); }
 
 float TowerBagView::GetMoliTotal() const { return archive_ ? MoliTotalOf(*archive_) : 0.0f; }
 
@@ -125,18 +117,6 @@ void TowerBagView::DisplayItemInfo(const std::vector<ItemGrid*>& itemGrids) {
     }
 }
 
-void TowerBagView::ShowItem(ItemGrid* cell) {
-    if (cell == nullptr || !cell->itemConfig || cell->holdItemGroup == nullptr) return;
-    const HoldItem* stack = HoldItemUtilities::GetHoldItem(*cell->holdItemGroup, cell->itemID);
-    const ItemConfig& item = *cell->itemConfig;
-    SetText(itemInfo_ItemName, item.itemName);
-    std::string description = item.itemDescriptions + "\n";
-    if (stack)
-        if (auto lines = GameAttributeUtilies::GetNonZeroPropertiesAsString(&stack->gameAttribute))
-            for (const auto& line : *lines) description += line;
-    if (item.subSkillsConfig)
-        description += "附属技能（" + item.subSkillsConfig->skillName + "）\n" + item.subSkillsConfig->skillDescription;
-    SetText(itemInfo_Description, description);
-}
+void TowerBagView::ShowItem(ItemGrid* cell) { BagPanels::ShowItem(cell, itemInfo_ItemName.Get(), itemInfo_Description.Get()); }
 
 void TowerBagView::CloseView() { engine::Engine::Current().Destroy(Owner()); }
