@@ -115,5 +115,6 @@ void BagPopupUIView::DisplayItemInfo(const std::vector<ItemGrid*>& itemGrids) {
 float BagPopupUIView::GetMoliTotal() {
     GameLocalDataManager* data = GameLocalDataManager::Instance();
     if (data == nullptr || !data->currentArchiveData) return 0.0f;
-    return data->currentArchiveData->_ArchivePlayerData.CarriedMoli();
+    const auto& p = data->currentArchiveData->_ArchivePlayerData;
+    return HoldItemUtilities::GetMoliTotal(p._InventorySlots, p._BagItem);
 }

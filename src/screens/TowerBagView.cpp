@@ -99,7 +99,9 @@ void TowerBagView::RefreshBagView() {
                                              [refresh](const ItemGrid::ItemSwitchInfo&) { refresh(); }, refresh));
 }
 
-float TowerBagView::MoliTotalOf(const ArchiveData& archive) { return archive._ArchivePlayerData.CarriedMoli(); }
+float TowerBagView::MoliTotalOf(const ArchiveData& archive) {
+    return HoldItemUtilities::GetMoliTotal(archive._ArchivePlayerData._InventorySlots, archive._ArchivePlayerData._BagItem);
+}
 
 float TowerBagView::GetMoliTotal() const { return archive_ ? MoliTotalOf(*archive_) : 0.0f; }
 

@@ -5,6 +5,8 @@
 #include "GameConfig/SkillConfig.h"
 #include "data/GameAttributeUtilies.h"
 #include "screens/BagPopupUIView.h"
+#include "screens/GameUIView.h"
+#include "screens/InventorySlotGrid.h"
 
 #include <algorithm>
 
@@ -59,9 +61,7 @@ TEST(CarriedMoli, QuickBarAndBagCountEachStacksOwnMoliTimesItsCount) {
         ArchiveData::PlayerData p;
         for (const auto& [moli, n] : c.quickBar) p._InventorySlots.emplace_back("q", GameAttribute{}, n, 0).gameAttribute.Moli.currentValue = moli;
         for (const auto& [moli, n] : c.bag) p._BagItem.emplace_back("b", GameAttribute{}, n, 0).gameAttribute.Moli.currentValue = moli;
-        // Neither the equipment slots nor anything else of the archive counts.
-        p._EquipmentSlots.emplace_back("e", GameAttribute{}, 9, 0).gameAttribute.Moli.currentValue = 50.0f;
-        EXPECT_FLOAT_EQ(p.CarriedMoli(), c.total);
+        EXPECT_FLOAT_EQ(HoldItemUtilities::GetMoliTotal(p._InventorySlots, p._BagItem), c.total);
     }
 }
 
@@ -222,6 +222,32 @@ TEST_F(BagPopupTest, ThePanelShowsTheItemLastClickedOrDragged) {
     EXPECT_EQ(bag->itemInfo_ItemName->Text(), "星辰法杖");
     EXPECT_EQ(ClickSounds(), sounds + 1);
     EXPECT_EQ(p._BagItem[0].itemIndex, 0) << "dropped back on its own place";
+}
+
+TEST_F(BagPopupTest, ClosingShowsTheHudAgainWithTheQuickBarRebuiltFromTheSlots) {
+    Give(Player()._BagItem, "Wood", 5);
+    GameUIView* hud = UI().OpenUIView<GameUIView>();
+    ASSERT_NE(hud, nullptr);
+    hud->SetTaskView(Level("L0_FirstSteps"));
+    Frames(1);
+    hud->OpenPopupView<BagPopupUIView>();
+    EXPECT_FALSE(hud->hideUI->IsActiveLocally());
+    bag_ = UI().TryGetUIView<BagPopupUIView>();
+    ASSERT_NE(bag_, nullptr);
+    Frames(1);
+    engine::LayoutGroup::ForceRebuild(bag_->Owner());
+
+    ASSERT_TRUE(Drag(Cell(bag_->bagItemGridsParent, 0)->Owner(), Cell(bag_->inventorySlotParent, 3)->Owner()));
+    EXPECT_FALSE(hud->InventorySlots()[3]->currentHoldItem) << "the HUD waits for the bag to close";
+    const int sounds = ClickSounds();
+    engine::PointerScript::Click(E(), {20.0f, 20.0f});  // the background, outside the panel
+    EXPECT_EQ(ClickSounds(), sounds + 1);
+    EXPECT_EQ(UI().TryGetUIView<BagPopupUIView>(), nullptr);
+    EXPECT_TRUE(hud->hideUI->IsActiveLocally());
+    Frames(1);
+    ASSERT_EQ(hud->InventorySlots().size(), 7u);
+    ASSERT_TRUE(hud->InventorySlots()[3]->currentHoldItem);
+    EXPECT_EQ(hud->InventorySlots()[3]->currentHoldItem->itemConfigID, Item("Wood")->configUUID);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/PointerScript.h"
 #include "engine/ui/UIRect.h"
+#include "screens/GameUIView.h"
 #include "screens/WorldMapPopupUIView.h"
 #include "ui/UIManager.h"
 
@@ -132,6 +133,22 @@ TEST_F(WorldMapTest, ZoomStaysBetweenOneAndTenAndRebuildsEveryTime) {
     // Neither button nor the background plays a sound; the background closes the map.
     EXPECT_TRUE(AudioManager::Requests().empty());
     engine::PointerScript::Click(E(), {20.0f, 20.0f});  // outside the panel
+    EXPECT_EQ(UIManager::Instance()->TryGetUIView<WorldMapPopupUIView>(), nullptr);
+    EXPECT_TRUE(AudioManager::Requests().empty());
+}
+
+TEST_F(WorldMapTest, OpenedFromTheHudItShowsTheHudAgainWhenClosed) {
+    GameUIView* hud = UIManager::Instance()->OpenUIView<GameUIView>();
+    ASSERT_NE(hud, nullptr);
+    Frames(1);
+    hud->OpenPopupView<WorldMapPopupUIView>();
+    EXPECT_FALSE(hud->hideUI->IsActiveLocally());
+    WorldMapPopupUIView* map = UIManager::Instance()->TryGetUIView<WorldMapPopupUIView>();
+    ASSERT_NE(map, nullptr);
+    Frames(1);
+    EXPECT_EQ(map->mapScale, 2);
+    map->CloseView();
+    EXPECT_TRUE(hud->hideUI->IsActiveLocally());
     EXPECT_EQ(UIManager::Instance()->TryGetUIView<WorldMapPopupUIView>(), nullptr);
 }
 
