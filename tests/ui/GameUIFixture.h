@@ -9,6 +9,7 @@
 #include "game/GameManager.h"
 #include "game/LocalPlatformLoginProvider.h"
 #include "game/PlatformLoginManager.h"
+#include "support/QuietLogin.h"
 #include "support/TempDir.h"
 #include "ui/UIManager.h"
 
@@ -19,12 +20,9 @@ protected:
         auto backend = std::make_unique<RecordingBackend>();
         backend_ = backend.get();
         engine_ = std::make_unique<engine::Engine>(std::move(backend));
-        // The platform login stays out of the way: nobody stored, the login cancelled.
-        auto login = std::make_shared<LocalPlatformLoginProvider>(loginRoot_.Path());
-        login->outcomes.currentAccount = LocalPlatformLoginProvider::AccountOutcome::None;
-        login->outcomes.login = LocalPlatformLoginProvider::LoginOutcome::Cancel;
-        PlatformLoginManager::SetProvider(login);
+        InstallQuietLogin(loginRoot_.Path());
         EXPECT_TRUE(engine_->Scenes().LoadNow("Bootstrap"));
+        engine_->RunFirstSceneHooks();  // the dispatcher's draining object, as the executable has it
         engine_->Frame(kDt);
         ui_ = UIManager::Instance();
     }
