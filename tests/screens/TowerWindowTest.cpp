@@ -4,13 +4,7 @@
 #include "GameConfig/LevelConfig.h"
 #include "data/GameLocalDataManager.h"
 #include "data/GameUtility.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/platform/Backend.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Layout.h"
-#include "engine/ui/UIRect.h"
 #include "game/AdVideoPopupUIView.h"
 #include "game/LoadingPopupUIView.h"
 #include "game/TimeUtility.h"
@@ -23,62 +17,19 @@
 #include "screens/TowerPopupUIView.h"
 #include "ui/UIManager.h"
 
-#include <gtest/gtest.h>
-#include <stb_image.h>
-
-#include "support/TempDir.h"
-#include "support/XvfbServer.h"
-
-#include <filesystem>
+#include "support/WindowShot.h"
 
 using namespace engine;
 
 namespace {
 
-XvfbServer* g_server = nullptr;
-std::string g_serverError;
-
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool Load(const std::string& path) {
-        int n = 0;
-        unsigned char* d = stbi_load(path.c_str(), &width, &height, &n, 3);
-        if (!d) return false;
-        rgb.assign(d, d + static_cast<size_t>(width) * height * 3);
-        stbi_image_free(d);
-        return true;
-    }
-    int Bright(glm::vec2 min, glm::vec2 max, int luma = 170) const {
-        int n = 0;
-        for (int y = std::max(0, static_cast<int>(min.y)); y < std::min(height, static_cast<int>(max.y)); ++y)
-            for (int x = std::max(0, static_cast<int>(min.x)); x < std::min(width, static_cast<int>(max.x)); ++x) {
-                const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-                n += (p[0] * 3 + p[1] * 6 + p[2]) / 10 > luma ? 1 : 0;
-            }
-        return n;
-    }
-};
-
-class TowerWindowTest : public ::testing::Test {
+class TowerWindowTest : public WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        g_server = new XvfbServer;
-        g_serverError = g_server->Start();
-    }
-    static void TearDownTestSuite() {
-        delete g_server;
-        g_server = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(g_serverError.empty()) << g_serverError;
-        Log::SetConsole(false);
+        ASSERT_TRUE(OpenWindow("试炼塔"));
         TimeUtility::ntpServerAddresses.clear();
-        auto backend = CreateWindowBackend();
-        ASSERT_NE(backend, nullptr);
-        ASSERT_TRUE(backend->Init(BackendConfig{"试炼塔", 1280, 720, false}));
-        engine_ = std::make_unique<Engine>(std::move(backend));
-        ASSERT_TRUE(engine_->Scenes().LoadNow("Bootstrap"));
+        InstallQuietLogin(loginRoot_.Path());
+        ASSERT_TRUE(E().Scenes().LoadNow("Bootstrap"));
         Frames(2);
         data_ = GameLocalDataManager::Instance();
         data_->UseStoreRoot(root_.Path());
@@ -86,35 +37,13 @@ protected:
     void TearDown() override {
         engine_.reset();
         TimeUtility::ResetSettings();
-        Log::SetConsole(true);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine_->GetBackend().PumpEvents(engine_->Input());
-            engine_->Frame(1.0f / 60.0f);
-        }
-    }
-    std::string Save(const std::string& name, Shot& shot) {
-        const char* build = std::getenv("GAME_BUILD_DIR");
-        const std::filesystem::path folder =
-            build != nullptr ? std::filesystem::path(build) / "screenshots" : std::filesystem::temp_directory_path();
-        std::filesystem::create_directories(folder);
-        const std::string path = (folder / ("tower-" + name + ".png")).string();
-        Frames(20);
-        EXPECT_TRUE(engine_->GetBackend().SaveScreenshot(path));
-        EXPECT_TRUE(shot.Load(path)) << path;
-        return path;
-    }
-    void ExpectText(const Shot& shot, SceneObject* label, int atLeast, const char* what) {
-        UISystem::LayoutNow();
-        UIRect* r = label->Get<UIRect>();
-        EXPECT_GE(shot.Bright(r->ScreenMin(), r->ScreenMax()), atLeast) << what;
-    }
-    std::shared_ptr<ItemConfig> Item(const std::string& f) { return engine_->GetAssets().Load<ItemConfig>("GameConfig/LocalConfig/Items/" + f); }
+    void Save(const std::string& name, Shot& shot) { shot = WindowTest::Save("tower-" + name, 20); }
+    std::shared_ptr<ItemConfig> Item(const std::string& f) { return E().GetAssets().Load<ItemConfig>("GameConfig/LocalConfig/Items/" + f); }
     void Give(HoldItemGroup& g, const std::string& f, int n) { HoldItemUtilities::AddItemToGroup(Item(f), n, g, 1000); }
 
     TempDir root_;
-    std::unique_ptr<Engine> engine_;
+    TempDir loginRoot_;
     GameLocalDataManager* data_ = nullptr;
 };
 

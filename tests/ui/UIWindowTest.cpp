@@ -26,116 +26,31 @@
 
 #include <SDL.h>
 #include <glm/gtc/matrix_transform.hpp>
-#include <gtest/gtest.h>
-#include <stb_image.h>
 
-#include "support/XvfbServer.h"
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/WindowShot.h"
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <thread>
-
-extern char** environ;
 
 using namespace engine;
 
 namespace {
 
-
-XvfbServer* g_server = nullptr;
-std::string g_serverError;
-
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool Load(const std::string& path) {
-        int n = 0;
-        unsigned char* d = stbi_load(path.c_str(), &width, &height, &n, 3);
-        if (!d) return false;
-        rgb.assign(d, d + static_cast<size_t>(width) * height * 3);
-        stbi_image_free(d);
-        return true;
-    }
-    // Pixels in the box brighter than `luma` (text is near white on dark panels).
-    int Bright(glm::vec2 min, glm::vec2 max, int luma = 200) const { return Count(min, max, [&](const unsigned char* p) { return (p[0] * 3 + p[1] * 6 + p[2]) / 10 > luma; }); }
-    // Pixels whose channels differ by more than 60: colour (icons, coloured bars), not grey panels.
-    int Colourful(glm::vec2 min, glm::vec2 max) const {
-        return Count(min, max, [](const unsigned char* p) { return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 60; });
-    }
-    template <class F>
-    int Count(glm::vec2 min, glm::vec2 max, F&& f) const {
-        int n = 0;
-        for (int y = std::max(0, static_cast<int>(min.y)); y < std::min(height, static_cast<int>(max.y)); ++y)
-            for (int x = std::max(0, static_cast<int>(min.x)); x < std::min(width, static_cast<int>(max.x)); ++x)
-                n += f(&rgb[(static_cast<size_t>(y) * width + x) * 3]) ? 1 : 0;
-        return n;
-    }
-};
-
-class UIWindowTest : public ::testing::Test {
+class UIWindowTest : public WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        g_server = new XvfbServer;
-        g_serverError = g_server->Start();
-    }
-    static void TearDownTestSuite() {
-        delete g_server;
-        g_server = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(g_serverError.empty()) << g_serverError;
-        Log::SetConsole(false);
-        auto backend = CreateWindowBackend();
-        ASSERT_NE(backend, nullptr);
-        ASSERT_TRUE(backend->Init(BackendConfig{"界面测试", 1280, 720, false}));
-        engine_ = std::make_unique<Engine>(std::move(backend));
-        ASSERT_TRUE(engine_->Scenes().LoadNow("Bootstrap"));
+        ASSERT_TRUE(OpenWindow("界面测试"));
+        InstallQuietLogin(loginRoot_.Path());
+        ASSERT_TRUE(E().Scenes().LoadNow("Bootstrap"));
         Frames(2);
         ui_ = UIManager::Instance();
     }
-    void TearDown() override {
-        engine_.reset();
-        Log::SetConsole(true);
-    }
+    void TearDown() override { engine_.reset(); }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine_->GetBackend().PumpEvents(engine_->Input());
-            engine_->Frame(1.0f / 60.0f);
-        }
-    }
     UIManager& UI() { return *ui_; }
-    Engine& E() { return *engine_; }
-
-    std::string Save(const std::string& name, Shot& shot) {
-        const char* build = std::getenv("GAME_BUILD_DIR");
-        const std::filesystem::path folder =
-            build != nullptr ? std::filesystem::path(build) / "screenshots" : std::filesystem::temp_directory_path();
-        const std::string path = (folder / ("ui-" + name + ".png")).string();
-        Frames(3);
-        EXPECT_TRUE(E().GetBackend().SaveScreenshot(path));
-        EXPECT_TRUE(shot.Load(path)) << path;
-        return path;
-    }
-    // The rectangle of a control on screen (min, max).
-    static std::pair<glm::vec2, glm::vec2> Box(SceneObject* o) {
-        UISystem::LayoutNow();
-        UIRect* r = o->Get<UIRect>();
-        return {r->ScreenMin(), r->ScreenMax()};
-    }
-    void ExpectText(const Shot& shot, SceneObject* label, int atLeast, const char* what) {
-        auto [min, max] = Box(label);
-        EXPECT_GE(shot.Bright(min, max, 170), atLeast) << what;
-    }
+    void Save(const std::string& name, Shot& shot) { shot = WindowTest::Save("ui-" + name); }
+    static std::pair<glm::vec2, glm::vec2> Box(SceneObject* o) { return Shot::Box(o); }
     std::shared_ptr<ItemConfig> Item(const std::string& file) {
         return E().GetAssets().Load<ItemConfig>("GameConfig/LocalConfig/Items/" + file);
     }
@@ -157,7 +72,7 @@ protected:
         SDL_PushEvent(&ev);
     }
 
-    std::unique_ptr<Engine> engine_;
+    TempDir loginRoot_;
     UIManager* ui_ = nullptr;
 };
 

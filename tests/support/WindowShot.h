@@ -1,0 +1,132 @@
+#pragma once
+// Window tests: one private X server per suite, a real window on it, frames that pump the platform's
+// events, and screenshots saved under build/screenshots and read back to check what was drawn (text,
+// colour), never pixel by pixel.
+#include "support/QuietLogin.h"
+#include "support/TempDir.h"
+#include "support/XvfbServer.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Backend.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIRect.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A saved screenshot, read back as RGB.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    bool Load(const std::string& path) {
+        int n = 0;
+        unsigned char* d = stbi_load(path.c_str(), &width, &height, &n, 3);
+        if (!d) return false;
+        rgb.assign(d, d + static_cast<size_t>(width) * height * 3);
+        stbi_image_free(d);
+        return true;
+    }
+    template <class F>
+    int Count(glm::vec2 min, glm::vec2 max, F&& f) const {
+        int n = 0;
+        for (int y = std::max(0, static_cast<int>(min.y)); y < std::min(height, static_cast<int>(max.y)); ++y)
+            for (int x = std::max(0, static_cast<int>(min.x)); x < std::min(width, static_cast<int>(max.x)); ++x)
+                n += f(&rgb[(static_cast<size_t>(y) * width + x) * 3]) ? 1 : 0;
+        return n;
+    }
+    // Pixels in the box brighter than `luma` (text is near white on dark panels).
+    int Bright(glm::vec2 min, glm::vec2 max, int luma = 170) const {
+        return Count(min, max, [&](const unsigned char* p) { return (p[0] * 3 + p[1] * 6 + p[2]) / 10 > luma; });
+    }
+    int Bright(engine::SceneObject* o, int luma = 170) const {
+        auto [min, max] = Box(o);
+        return Bright(min, max, luma);
+    }
+    // Pixels whose channels differ by more than 60: colour (icons, coloured bars), not grey panels.
+    int Colourful(glm::vec2 min, glm::vec2 max) const {
+        return Count(min, max, [](const unsigned char* p) {
+            return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 60;
+        });
+    }
+    // The rectangle of a control on screen (min, max), laid out now.
+    static std::pair<glm::vec2, glm::vec2> Box(engine::SceneObject* o) {
+        engine::UISystem::LayoutNow();
+        const engine::UIRect* r = o->Get<engine::UIRect>();
+        return {r->ScreenMin(), r->ScreenMax()};
+    }
+};
+
+// Where a window test keeps its screenshots: build/screenshots under ctest, else the temporary folder.
+inline std::string ScreenshotPath(const std::string& file) {
+    const char* build = std::getenv("GAME_BUILD_DIR");
+    const std::filesystem::path folder =
+        build != nullptr ? std::filesystem::path(build) / "screenshots" : std::filesystem::temp_directory_path();
+    std::filesystem::create_directories(folder);
+    return (folder / file).string();
+}
+
+// Base of the window suites. A suite opens its window in SetUp through OpenWindow, then loads what it needs.
+class WindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new XvfbServer;
+        serverError_ = server_->Start();
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    ~WindowTest() override {
+        engine_.reset();
+        engine::Log::SetConsole(true);
+    }
+
+    // The window and an engine over it; false (with a failure) when there is no display.
+    bool OpenWindow(const char* title) {
+        EXPECT_TRUE(serverError_.empty()) << serverError_;
+        if (!serverError_.empty()) return false;
+        engine::Log::SetConsole(false);
+        auto backend = engine::CreateWindowBackend();
+        EXPECT_NE(backend, nullptr);
+        if (!backend) return false;
+        const bool up = backend->Init(engine::BackendConfig{title, 1280, 720, false});
+        EXPECT_TRUE(up);
+        if (!up) return false;
+        engine_ = std::make_unique<engine::Engine>(std::move(backend));
+        return true;
+    }
+    engine::Engine& E() { return *engine_; }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine_->GetBackend().PumpEvents(engine_->Input());
+            engine_->Frame(1.0f / 60.0f);
+        }
+    }
+    // Lets `frames` frames settle, saves build/screenshots/<file>.png and reads it back.
+    Shot Save(const std::string& file, int frames = 3) {
+        const std::string path = ScreenshotPath(file + ".png");
+        Frames(frames);
+        Shot shot;
+        EXPECT_TRUE(engine_->GetBackend().SaveScreenshot(path));
+        EXPECT_TRUE(shot.Load(path)) << path;
+        return shot;
+    }
+    void ExpectText(const Shot& shot, engine::SceneObject* label, int atLeast, const char* what, int luma = 170) {
+        EXPECT_GE(shot.Bright(label, luma), atLeast) << what;
+    }
+
+    static inline XvfbServer* server_ = nullptr;
+    static inline std::string serverError_;
+    std::unique_ptr<engine::Engine> engine_;
+};
