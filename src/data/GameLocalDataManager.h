@@ -29,6 +29,12 @@ public:
     std::shared_ptr<UserData> currentUserData;
     std::string currentArchiveLoaclPath;
 
+    // The archive being played through the live manager; none before one is started.
+    static std::shared_ptr<ArchiveData> CurrentArchive() {
+        GameLocalDataManager* data = Instance();
+        return data ? data->currentArchiveData : nullptr;
+    }
+
     static std::string filePath() { return "LocalData/"; }
     static std::string terrainChunkLocalDataPath() { return "LocalData/TerrainChunkLocalData/"; }
     static std::string GetLocalDataPath(const std::string& fileName) { return filePath() + fileName + ".sav"; }

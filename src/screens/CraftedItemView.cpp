@@ -21,13 +21,6 @@
 
 ENGINE_REGISTER_COMPONENT(CraftedItemView);
 
-namespace {
-std::shared_ptr<ArchiveData> CurrentArchive() {
-    GameLocalDataManager* data = GameLocalDataManager::Instance();
-    return data ? data->currentArchiveData : nullptr;
-}
-}  // namespace
-
 void CraftedItemView::Reflect(engine::Fields& f) {
     f("cancle", cancle);
     f("crafted", crafted);
@@ -78,7 +71,7 @@ void CraftedItemView::SortBlueprints(std::vector<std::string>& blueprints) {
 
 void CraftedItemView::RefreshBlueprintView() {
     Utility::SceneObjectRelate::ClearChildrenImmediate(blueprintGridParent.Get());
-    auto archive = CurrentArchive();
+    auto archive = GameLocalDataManager::CurrentArchive();
     if (!archive) return;
     auto& known = archive->_ArchivePlayerData._ItemBlueprint;
     SortBlueprints(known);
@@ -143,7 +136,7 @@ int CraftedItemView::GetMaxCraftableItems(const std::shared_ptr<ItemConfig>& blu
 
 void CraftedItemView::CraftedItem(const std::shared_ptr<ItemConfig>& blueprint) {
     if (!blueprint) return;
-    auto archive = CurrentArchive();
+    auto archive = GameLocalDataManager::CurrentArchive();
     if (!archive) return;
     if (!IsEnoughItem(blueprint, *archive)) {
         GameLocalDataManager::ShowToast("物品不足");
@@ -172,7 +165,7 @@ void CraftedItemView::CraftedItem(const std::shared_ptr<ItemConfig>& blueprint) 
 }
 
 void CraftedItemView::CraItem(const std::shared_ptr<ItemConfig>& blueprint, int selectNumber) {
-    auto archive = CurrentArchive();
+    auto archive = GameLocalDataManager::CurrentArchive();
     if (!blueprint || !archive) return;
     // The quantity is checked again against what is held now, whatever the caller passed.
     const int n = std::min(selectNumber, GetMaxCraftableItems(blueprint, *archive));

@@ -32,8 +32,7 @@ bool GrantItem(ArchiveData& archive, const std::shared_ptr<ItemConfig>& item, in
 void LevelRewardDescriptionGrid::InitGrid(const std::shared_ptr<LevelConfig>& level, std::function<void()> getReward) {
     level_ = level;
     getReward_ = std::move(getReward);
-    GameLocalDataManager* data = GameLocalDataManager::Instance();
-    archive_ = data ? data->currentArchiveData : nullptr;
+    archive_ = GameLocalDataManager::CurrentArchive();
     Utility::SceneObjectRelate::ClearChildrenImmediate(rewardGridParent.Get());
     if (!level) return;
     if (rewardGrid)

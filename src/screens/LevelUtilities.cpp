@@ -9,22 +9,15 @@
 
 #include <algorithm>
 
-namespace {
-std::shared_ptr<ArchiveData> CurrentArchive() {
-    GameLocalDataManager* data = GameLocalDataManager::Instance();
-    return data ? data->currentArchiveData : nullptr;
-}
-}  // namespace
-
 bool LevelUtilities::IsClaimedLevel(const std::shared_ptr<LevelConfig>& levelConfig) {
-    auto archive = CurrentArchive();
+    auto archive = GameLocalDataManager::CurrentArchive();
     if (!levelConfig || !archive) return false;
     const auto& done = archive->_ArchivePlayerData._CompletedTasks;
     return std::find(done.begin(), done.end(), levelConfig->configUUID) != done.end();
 }
 
 bool LevelUtilities::IsCompleteLevel(const std::shared_ptr<LevelConfig>& levelConfig) {
-    auto archive = CurrentArchive();
+    auto archive = GameLocalDataManager::CurrentArchive();
     if (!levelConfig || !archive) return false;
     if (IsClaimedLevel(levelConfig)) return true;
     const auto& targets = levelConfig->levelTarget.itemTargets;

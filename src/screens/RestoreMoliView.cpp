@@ -41,8 +41,7 @@ void RestoreMoliView::Reflect(engine::Fields& f) {
 
 void RestoreMoliView::InitView(std::function<void()> refreshEvent) {
     refreshEvent_ = std::move(refreshEvent);
-    GameLocalDataManager* data = GameLocalDataManager::Instance();
-    archive_ = data ? data->currentArchiveData : nullptr;
+    archive_ = GameLocalDataManager::CurrentArchive();
     engine::Handle<RestoreMoliView> self(this);
     auto bind = [self](engine::Handle<engine::Button>& button, void (*action)(RestoreMoliView&)) {
         if (engine::Button* b = button.Get())

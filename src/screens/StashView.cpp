@@ -19,8 +19,7 @@ void StashView::Reflect(engine::Fields& f) {
 }
 
 void StashView::InitView() {
-    GameLocalDataManager* data = GameLocalDataManager::Instance();
-    archive_ = data ? data->currentArchiveData : nullptr;
+    archive_ = GameLocalDataManager::CurrentArchive();
     engine::Handle<StashView> self(this);
     auto bind = [self](engine::Handle<engine::Button>& button, void (*action)(StashView&)) {
         if (engine::Button* b = button.Get())

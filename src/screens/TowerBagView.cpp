@@ -42,8 +42,7 @@ void TowerBagView::Reflect(engine::Fields& f) {
 }
 
 void TowerBagView::InitView() {
-    GameLocalDataManager* data = GameLocalDataManager::Instance();
-    archive_ = data ? data->currentArchiveData : nullptr;
+    archive_ = GameLocalDataManager::CurrentArchive();
     engine::Handle<TowerBagView> self(this);
     if (engine::Button* b = close.Get())
         b->onClick.AddListener([self] {

@@ -30,13 +30,6 @@
 
 ENGINE_REGISTER_COMPONENT(TowerPopupUIView);
 
-namespace {
-std::shared_ptr<ArchiveData> CurrentArchive() {
-    GameLocalDataManager* data = GameLocalDataManager::Instance();
-    return data ? data->currentArchiveData : nullptr;
-}
-}  // namespace
-
 void TowerPopupUIView::Reflect(engine::Fields& f) {
     f("tp", tp);
     f("returnMainScene", returnMainScene);
@@ -131,7 +124,7 @@ void TowerPopupUIView::StartInitView() {
         if (ad == nullptr) return;
         ad->showAd([] {
             // Credited and saved as the reward arrives; the popup only tells the player.
-            auto archive = CurrentArchive();
+            auto archive = GameLocalDataManager::CurrentArchive();
             if (!archive) return;
             archive->_ArchivePlayerData._RuneCoin += 10;
             if (GameLocalDataManager* data = GameLocalDataManager::Instance()) data->SaveAll();
@@ -156,7 +149,7 @@ float TowerPopupUIView::MoliRatio(float current, float maximum) {
 }
 
 void TowerPopupUIView::RefreshMoliBar() {
-    auto archive = CurrentArchive();
+    auto archive = GameLocalDataManager::CurrentArchive();
     if (!archive) return;
     const auto& world = archive->_ArchiveWorldData;
     const float ratio = MoliRatio(world.towerCurrentMoli, world.towerMaxMoli);
@@ -168,7 +161,7 @@ void TowerPopupUIView::RefreshMoliBar() {
 
 void TowerPopupUIView::RefreshLevelView() {
     Utility::SceneObjectRelate::ClearChildrenImmediate(levelGridParent.Get());
-    auto archive = CurrentArchive();
+    auto archive = GameLocalDataManager::CurrentArchive();
     std::shared_ptr<LevelConfig> first;
     auto levels = GameConfigUtility::GetAllConfig<LevelConfig>();
     if (archive && levels) {
@@ -239,7 +232,7 @@ void TowerPopupUIView::RefreshLevelInfoView(const std::shared_ptr<LevelConfig>& 
 
 void TowerPopupUIView::Teleport(const std::shared_ptr<LevelConfig>& level) {
     ClickSound();
-    auto archive = CurrentArchive();
+    auto archive = GameLocalDataManager::CurrentArchive();
     if (!archive) return;
     auto& world = archive->_ArchiveWorldData;
     const float required = static_cast<float>(level->areaType.requiredMoli);
