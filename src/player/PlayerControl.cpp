@@ -27,6 +27,7 @@
 #include "game/GameManager.h"
 #include "player/Damage.h"
 #include "player/WeaponRay.h"
+#include "screens/GameUIView.h"
 #include "ui/ConfirmPopup.h"
 #include "ui/MultiEventSelectorPopupUIView.h"
 #include "ui/TextWorldPopupUIView.h"
@@ -164,9 +165,15 @@ void PlayerControl::ReduceSatiety(float value) {
     RefreshAttributeState();
 }
 
-void PlayerControl::RefreshAttributeState() {}
+void PlayerControl::RefreshAttributeState() {
+    if (UIManager* ui = UIManager::Instance())
+        if (GameUIView* hud = ui->TryGetUIView<GameUIView>()) hud->RefreshAttribute(playerAttribute);
+}
 
-void PlayerControl::RefreshInventory() {}
+void PlayerControl::RefreshInventory() {
+    if (UIManager* ui = UIManager::Instance())
+        if (GameUIView* hud = ui->TryGetUIView<GameUIView>()) hud->RefreshInventory();
+}
 
 HoldItem* PlayerControl::HeldStack() {
     if (heldItemID_.empty()) return currentHoldItem = nullptr;
