@@ -248,8 +248,12 @@ void PlayerControl::InstallModule(const std::shared_ptr<ActionModuleConfig>& mod
         currentOneShotAttack.reset();
     }
     currentActionModuleConfig = module;
-    if (module && animator && !module->runtimeAnimatorController.empty())
-        animator->SetController(module->runtimeAnimatorController);
+    if (!module || !animator || module->runtimeAnimatorController.empty()) return;
+    // The same controller again is left playing: swapping restarts it, which would cut a swing or the
+    // getting up after a revival short.
+    const auto& playing = animator->Controller();
+    if (playing && playing->Key() == module->runtimeAnimatorController) return;
+    animator->SetController(module->runtimeAnimatorController);
 }
 
 void PlayerControl::SwitchAnimatorState(HoldItem* holdItem) {
@@ -471,7 +475,11 @@ void PlayerControl::GetHit(const glm::vec3& hitPos, Damage& damage) {
     RefreshAttributeState();
     if (playerAttribute.HP.currentValue <= 0.0f) {
         isDie = true;
-        if (animator) animator->SetTrigger("Die");
+        if (animator) {
+            // The fatal hit's reaction would cut the death short.
+            animator->ResetTrigger("Hit");
+            animator->SetTrigger("Die");
+        }
         ShowDeathChoice();
     }
 }
