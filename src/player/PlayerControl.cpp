@@ -32,6 +32,7 @@
 #include "ui/MultiEventSelectorPopupUIView.h"
 #include "ui/TextWorldPopupUIView.h"
 #include "ui/UIManager.h"
+#include "world/WorldManager.h"
 
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
@@ -50,7 +51,6 @@ namespace {
 
 constexpr float kRadToDeg = 57.29578f;
 constexpr float kSatietyInterval = 10.0f;
-constexpr float kEffectLifetime = 1.5f;
 
 GameResourcesConfig* Resources() {
     GameManager* gm = GameManager::Instance();
@@ -79,14 +79,9 @@ glm::quat LerpRotation(const glm::quat& from, glm::quat to, float t) {
                                     from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t));
 }
 
-// A copy of an effect template at a scene point, gone after the effect's time.
-void SpawnEffect(const std::shared_ptr<engine::Template>& effect, const glm::vec3& pos) {
-    if (!effect) return;
-    engine::Engine& e = engine::Engine::Current();
-    engine::SceneObject* o = e.Instantiate(*effect);
-    if (o == nullptr) return;
-    o->SetPosition(pos);
-    e.DestroyAfter(o, kEffectLifetime);
+WorldManager* World() {
+    GameManager* gm = GameManager::Instance();
+    return gm ? gm->worldManager.Get() : nullptr;
 }
 
 }  // namespace
@@ -406,12 +401,16 @@ void PlayerControl::OnWeaponHit(engine::Collider* collider, const glm::vec3& hit
         if (config->equipItemType == GameEnum::EquipItemType::短剑) shake = 0.2f;
         if (config->equipItemType == GameEnum::EquipItemType::大剑) shake = 1.0f;
     }
-    if (!impulseSource) impulseSource = engine::Engine::Current().FindFirst<engine::FollowCameraRig>();
+    if (!impulseSource) {
+        WorldManager* world = World();
+        impulseSource = world && world->playerFollowCamera ? world->playerFollowCamera
+                                                           : engine::Engine::Current().FindFirst<engine::FollowCameraRig>();
+    }
     if (engine::FollowCameraRig* rig = impulseSource.Get()) rig->GenerateImpulse(Owner()->Forward() * shake);
     if (config) {
         const std::shared_ptr<engine::Template>& effect =
             config->hitEffect ? config->hitEffect : (currentOneShotAttack ? currentOneShotAttack->hitEffect : nullptr);
-        SpawnEffect(effect, hitPoint);
+        if (WorldManager* world = World(); world && effect) world->InstantiateVFX(effect, hitPoint);
     }
     if (currentOneShotAttack && !currentOneShotAttack->hitAudioEffect.empty())
         if (AudioManager* audio = AudioManager::Instance())
@@ -484,7 +483,9 @@ void PlayerControl::GetHit(const glm::vec3& hitPos, Damage& damage) {
     }
 }
 
-void PlayerControl::ShowHitEffect(const glm::vec3&) {}
+void PlayerControl::ShowHitEffect(const glm::vec3& hitPos) {
+    if (WorldManager* world = World()) world->InstantiateVFX("GetHit", hitPos);
+}
 
 void PlayerControl::ShowDeathChoice() {
     UIManager* ui = UIManager::Instance();
@@ -503,7 +504,13 @@ void PlayerControl::ShowDeathChoice() {
     });
 }
 
-void PlayerControl::ReturnTower() {}
+void PlayerControl::ReturnTower() {
+    if (WorldManager* world = World()) {
+        world->ReturnTower();
+        return;
+    }
+    engine::Log::Warning("没有世界管理器，无法返回试炼塔");
+}
 
 void PlayerControl::OfferRevive() {
     needReduceRuneCoin = 10 * reviveCount + 10;
