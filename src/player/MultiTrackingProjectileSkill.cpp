@@ -1,0 +1,5 @@
+#include "player/MultiTrackingProjectileSkill.h"
+
+#include "engine/core/TypeRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(MultiTrackingProjectileSkill);
