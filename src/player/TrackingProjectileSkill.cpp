@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "entities/Monsters.h"
 #include "player/Skill.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -17,12 +18,14 @@ void TrackingProjectileSkill::InitSkill(const std::shared_ptr<SkillConfig>& skil
                                         engine::SceneObject* newTarget, Damage::HitType hitType) {
     Skill::ArmFlightEntity(Owner(), skillConfig, gameAttribute, holdItem, hitType);
     target = newTarget;
+    monsters = newTarget != nullptr ? newTarget->GetInParent<Monsters>() : nullptr;
 }
 
 void TrackingProjectileSkill::OnFrame() {
     engine::Engine& e = engine::Engine::Current();
     const float dt = e.Time().delta;
     engine::SceneObject* o = Owner();
+    if (Monsters* m = monsters.Get(); m != nullptr && m->isDie) target.Reset();
     // A parked target is gone for good even if the pool hands it out again.
     engine::SceneObject* t = target.Get();
     if (t != nullptr && !t->IsActiveInTree()) t = nullptr;
