@@ -12,6 +12,7 @@
 #include "player/PlayerHitReceiver.h"
 #include "player/ProjectileSkill.h"
 #include "player/TrackingProjectileSkill.h"
+#include "world/WorldObject.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -97,6 +98,7 @@ bool Skill::ArmFlightEntity(engine::SceneObject* projectile, const std::shared_p
             if (fx != nullptr) {
                 fx->SetPosition(pos);
                 fx->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+                fx->GetOrAdd<WorldObject>();
                 e.DestroyAfter(fx, kHitEffectLife);
             }
         }
@@ -135,6 +137,7 @@ int Skill::UseSkill(const std::shared_ptr<SkillConfig>& skillConfig, const GameA
         if (o == nullptr) return nullptr;
         o->SetPosition(pos);
         o->SetRotation(rot);
+        o->GetOrAdd<WorldObject>();
         ++made;
         return o;
     };

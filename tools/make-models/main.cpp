@@ -7,6 +7,7 @@
 #include "Creatures.h"
 #include "GltfWriter.h"
 #include "Preview.h"
+#include "Projectiles.h"
 #include "Props.h"
 
 #include <nlohmann/json.hpp>
@@ -143,6 +144,11 @@ int main(int argc, char** argv) {
         emit(models::ItemModel(item), "Models/Items/" + stem);
     }
     emit(models::DropBundleModel(qualityColour(0)), "Models/Items/DropBundle");
+
+    // Skill projectiles, and the hit effects their configurations name.
+    for (const fs::path& file : JsonFiles(assets / "GameResources/Skills"))
+        emit(models::ProjectileModel(file.stem().string()), "Models/Skills/" + file.stem().string());
+    emit(models::HitEffectModel("SkillHit"), "Models/Effects/SkillHit");
 
     // The player carries one attack clip per combo step of every action module.
     std::vector<models::AttackSet> attacks;
