@@ -30,6 +30,18 @@ std::string TemplateName(const std::shared_ptr<engine::Template>& t) {
     return root.is_object() && root.contains("name") && root["name"].is_string() ? root["name"].get<std::string>()
                                                                                 : t->Key();
 }
+
+// The spot is taken at the player's height; hills and hollows put the ground elsewhere, so the monster is
+// dropped onto it (or left where it is over no ground at all).
+glm::vec3 OnGround(const glm::vec3& spot) {
+    constexpr float kAbove = 64.0f;
+    engine::RaycastHit hits[16];
+    const int n = engine::Physics::Raycast(spot + glm::vec3(0.0f, kAbove, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f),
+                                           2.0f * kAbove, hits, 16, engine::kAllLayers, engine::TriggerPolicy::Ignore);
+    for (int i = 0; i < n; ++i)
+        if (hits[i].collider != nullptr && hits[i].collider->Owner()->CompareTag("Ground")) return hits[i].point;
+    return spot;
+}
 }  // namespace
 
 void MonsterManager::Reflect(engine::Fields& f) {
@@ -66,7 +78,7 @@ engine::SceneObject* MonsterManager::InstanateMonsterEntity() {
     const std::shared_ptr<engine::Template> tmpl = RandomSelectGrassEntiy(WorldFrame::GetCameraOffsetPosition());
     if (!tmpl) return nullptr;
     engine::SceneObject* o = engine::Engine::Current().Instantiate(*tmpl);
-    o->SetPosition(spot);
+    o->SetPosition(OnGround(spot));
     o->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     float moli = 0.0f;
     if (GameLocalDataManager* data = GameLocalDataManager::Instance())
@@ -114,7 +126,7 @@ std::shared_ptr<engine::Template> MonsterManager::RandomSelectGrassEntiy(const g
     for (const auto& entry : biome->biomeMonsterConfigs)
         if (static_cast<int>(entry.worldArea) <= maxArea) candidates.push_back(entry);
     std::string names;
-    for (const auto& c : candidates) names += TemplateName(c.resTemplate) + "\n";
+    for (const auto& c : candidates) names += (names.empty() ? "" : "\n") + TemplateName(c.resTemplate);
     engine::Log::Info(names);
     if (candidates.empty()) return nullptr;
     return SelectObjectByWeight(candidates);

@@ -1,0 +1,189 @@
+// Monsters from their real templates on flat ground with a navigation grid: set-up, hits with the HP bar,
+// death with drops, every behaviour state and its transitions, and late path answers after death.
+#include "MonsterFixture.h"
+
+#include "GameConfig/ItemConfig.h"
+#include "engine/physics/Collider.h"
+#include "entities/DropItems.h"
+#include "entities/MonsterBehavior/Attack.h"
+#include "ui/DamageTextWorldPopupUIView.h"
+#include "ui/MonsterHPWorldPopupUIView.h"
+
+#include <glm/geometric.hpp>
+
+#include <map>
+#include <string>
+
+namespace {
+
+TEST_F(MonsterTest, SetUpScalesItsOwnCopyOfTheAttributesAndStartsPatrolling) {
+    Monsters* boar = Spawn("Boar", 3);
+    // Level 3 of a 50 HP, 6 Attack kind; the configuration keeps its level-1 values.
+    EXPECT_EQ(boar->monsterAttribute.HP, GameAttribute::Value(150, 150));
+    EXPECT_EQ(boar->monsterAttribute.Attack, GameAttribute::Value(18, 18));
+    EXPECT_EQ(boar->entityConfig->monstersGameAttribute.HP, GameAttribute::Value(50, 50));
+    EXPECT_FLOAT_EQ(boar->attackRange, boar->entityConfig->monsterAttackRange);
+
+    ASSERT_TRUE(boar->hpView);
+    EXPECT_EQ(boar->hpView->monsterLevel->Text(), "3");
+    EXPECT_EQ(boar->hpView->target.Get(), boar->hpPos.Get());
+    ASSERT_TRUE(boar->attackCollider);
+    EXPECT_FALSE(boar->attackCollider->IsEnabled());
+    ASSERT_TRUE(boar->randomPositionFinder);
+
+    // Idle passes straight on to patrol, whose path request is pending.
+    EXPECT_EQ(StateOf(boar), static_cast<int>(MonsterState::巡逻));
+    EXPECT_FALSE(boar->pathfindingAgent->isMoving);
+    Settle();
+    EXPECT_TRUE(boar->pathfindingAgent->isMoving);
+    EXPECT_FLOAT_EQ(boar->pathfindingAgent->moveSpeed, 1.0f);
+    const glm::vec3 start = boar->Owner()->Position();
+    Frames(30);
+    EXPECT_GT(glm::distance(start, boar->Owner()->Position()), 0.3f);
+    EXPECT_NEAR(boar->Owner()->Position().y, 0.0f, 1e-3f);  // on the ground
+}
+
+TEST_F(MonsterTest, HitsStaggerLowerHpAndTheLastOneDropsTheLoot) {
+    Monsters* boar = Spawn("Boar", 1, {2, 0, 3});
+    Settle();
+    engine::Handle<engine::SceneObject> bar = boar->hpView->Owner();
+    engine::Handle<engine::SceneObject> body = boar->Owner();
+
+    Hit(boar, 20);
+    EXPECT_EQ(StateOf(boar), static_cast<int>(MonsterState::受击));
+    EXPECT_FLOAT_EQ(boar->monsterAttribute.HP.currentValue, 30.0f);
+    EXPECT_FLOAT_EQ(boar->hpView->progressBar->slider->fillAmount, 0.6f);
+    auto numbers = E().FindAll<DamageTextWorldPopupUIView>();
+    ASSERT_EQ(numbers.size(), 1u);
+    EXPECT_EQ(numbers[0]->damage->Text(), "20");
+
+    // A second hit within the stagger still counts but does not restart it.
+    Wait(0.2);
+    Hit(boar, 15);
+    EXPECT_EQ(StateOf(boar), static_cast<int>(MonsterState::受击));
+    EXPECT_FLOAT_EQ(boar->monsterAttribute.HP.currentValue, 15.0f);
+    Wait(0.18);
+    EXPECT_EQ(StateOf(boar), static_cast<int>(MonsterState::受击));
+    Wait(0.05);
+    EXPECT_EQ(StateOf(boar), static_cast<int>(MonsterState::巡逻));
+
+    // 30 on 15 HP: below zero, dead, the drops half a unit above it.
+    const glm::vec3 at = boar->Owner()->Position();
+    Hit(boar, 30);
+    EXPECT_FLOAT_EQ(boar->monsterAttribute.HP.currentValue, -15.0f);
+    EXPECT_TRUE(boar->IsDie());
+    EXPECT_EQ(StateOf(boar), static_cast<int>(MonsterState::死亡));
+    EXPECT_FALSE(boar->stateMachine->IsEnabled());
+    EXPECT_FALSE(boar->pathfindingAgent->IsEnabled());
+    EXPECT_FALSE(boar->Owner()->Get<engine::CapsuleCollider>()->IsEnabled());
+    std::map<std::string, int> dropped;
+    for (DropItems* d : E().FindAll<DropItems>()) {
+        ++dropped[d->ItemConfig()->itemName];
+        EXPECT_LT(glm::distance(d->Owner()->Position(), at + glm::vec3(0, 0.5f, 0)), 1e-4f);
+    }
+    EXPECT_EQ(dropped, (std::map<std::string, int>{{"生肉", 2}, {"兽皮", 1}}));
+
+    // The body takes no more hits while it lies there.
+    Hit(boar, 30);
+    EXPECT_FLOAT_EQ(boar->monsterAttribute.HP.currentValue, -15.0f);
+    EXPECT_EQ(E().FindAll<DamageTextWorldPopupUIView>().size(), 3u);
+
+    Wait(0.12);
+    EXPECT_TRUE(bar.IsNone());
+    EXPECT_FALSE(body.IsNone());
+    Wait(2.9);
+    EXPECT_TRUE(body.IsNone());
+}
+
+TEST_F(MonsterTest, AMonsterWithoutAnHpBarStillFightsAndDies) {
+    auto& views = UI().uiConfig->all_View;
+    views.erase(std::remove_if(views.begin(), views.end(),
+                               [](const auto& v) { return v.name == "MonsterHPWorldPopupUIView"; }),
+                views.end());
+    Monsters* slime = Spawn("Slime", 1);
+    EXPECT_FALSE(slime->hpView);
+    Hit(slime, 10);
+    EXPECT_EQ(StateOf(slime), static_cast<int>(MonsterState::受击));
+    Hit(slime, 25);
+    EXPECT_TRUE(slime->IsDie());
+}
+
+TEST_F(MonsterTest, NoticesTheLivingPlayerWithinFiveUnitsChasesAndStrikesOnce) {
+    // Level 2, yet the strike carries the kind's base attack.
+    Monsters* boar = Spawn("Boar", 2);
+    Settle();
+    PlacePlayer({5.4f, 0.5f, 0});  // collider's near side 5.1 away
+    E().PhysicsStep();
+    EXPECT_FALSE(boar->isPlayerDetected);
+
+    PlacePlayer({5.2f, 0.5f, 0});  // 4.9
+    E().PhysicsStep();
+    EXPECT_TRUE(boar->isPlayerDetected);
+    EXPECT_EQ(boar->playerTarget.Get(), player);
+    EXPECT_EQ(log_.Count("发现玩家Player"), 1);
+    // The switch comes in the next frame, whatever the patrol path is doing.
+    Frames(1);
+    EXPECT_EQ(StateOf(boar), static_cast<int>(MonsterState::跟随));
+    EXPECT_EQ(log_.Count("切换追击玩家的状态"), 1);
+
+    ASSERT_TRUE(WaitFor(boar, MonsterState::攻击, 8.0));
+    EXPECT_EQ(log_.Count("进入攻击范围"), 1);
+    // Facing the player, upright.
+    const glm::vec3 forward = boar->Owner()->Forward();
+    EXPECT_NEAR(forward.y, 0.0f, 1e-5f);
+    const glm::vec3 to = glm::normalize(player->Position() - boar->Owner()->Position());
+    EXPECT_GT(glm::dot(forward, glm::normalize(glm::vec3(to.x, 0, to.z))), 0.999f);
+
+    auto* attack = static_cast<MonsterBehavior::Attack*>(boar->stateMachine->currentState);
+    EXPECT_EQ(attack->currentPhase, MonsterBehavior::Attack::AttackPhase::Windup);
+    EXPECT_FALSE(boar->attackCollider->IsEnabled());
+    Wait(0.21);
+    EXPECT_NE(attack->currentPhase, MonsterBehavior::Attack::AttackPhase::Windup);
+    EXPECT_TRUE(boar->attackCollider->IsEnabled());
+    EXPECT_EQ(boar->damage->currentHitType, Damage::HitType::玩家);
+    Wait(0.3);
+    EXPECT_EQ(receiver->hits, (std::vector<float>{6.0f}));
+    EXPECT_EQ(attack->currentPhase, MonsterBehavior::Attack::AttackPhase::Recovery);
+
+    // 0.8 s after the strike: back to patrol, trigger off; one hit for the whole strike.
+    ASSERT_TRUE(WaitFor(boar, MonsterState::巡逻, 0.6));
+    EXPECT_FALSE(boar->attackCollider->IsEnabled());
+    EXPECT_EQ(receiver->hits.size(), 1u);
+}
+
+TEST_F(MonsterTest, APlayerBeyondFifteenUnitsIsForgotten) {
+    Monsters* wolf = Spawn("Wolf", 1);
+    Settle();
+    PlacePlayer({4, 0.5f, 0});
+    E().PhysicsStep();
+    Frames(1);
+    ASSERT_EQ(StateOf(wolf), static_cast<int>(MonsterState::跟随));
+
+    PlacePlayer({wolf->Owner()->Position().x + 16, 0.5f, 0});
+    E().PhysicsStep();
+    EXPECT_FALSE(wolf->isPlayerDetected);
+    EXPECT_TRUE(wolf->playerTarget.IsNone());
+    EXPECT_EQ(log_.Count("怪物锁定解除"), 1);
+    EXPECT_EQ(StateOf(wolf), static_cast<int>(MonsterState::巡逻));  // through idle
+}
+
+TEST_F(MonsterTest, LatePathAnswersNeverMoveOrRestateARemovedMonster) {
+    enum class End { Killed, Despawned };
+    for (End end : {End::Killed, End::Despawned}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        Monsters* m = Spawn("Skeleton", 1, {1, 0, 1});
+        // The patrol request is still out when the monster goes.
+        if (end == End::Killed) Hit(m, 1000);
+        else m->DestoryMonster();
+        const int state = StateOf(m);
+        const glm::vec3 at = m->Owner()->Position();
+        Settle();
+        Frames(20);
+        EXPECT_EQ(StateOf(m), state);
+        EXPECT_FALSE(m->pathfindingAgent->isMoving);
+        EXPECT_EQ(m->Owner()->Position(), at);
+        m->DestoryMonster();  // asked again: nothing new
+    }
+}
+
+}  // namespace
