@@ -26,6 +26,8 @@
 #include "world/TerrainChunk.h"
 #include "world/TerrainManager.h"
 #include "world/WorldFrame.h"
+#include "world/WorldManager.h"
+#include "world/WorldObject.h"
 
 #include <memory>
 #include <vector>
@@ -43,6 +45,7 @@ void Monsters::Reflect(engine::Fields& f) {
 void Monsters::InitMonster(int level) {
     level_ = level;
     engine::SceneObject* self = Owner();
+    self->GetOrAdd<WorldObject>();  // keeps its place in the world when the origin shifts
     animator = self->GetInChildren<engine::Animator>(true);
     if (entityConfig) {
         monsterAttribute = entityConfig->monstersGameAttribute.Clone();
@@ -55,7 +58,11 @@ void Monsters::InitMonster(int level) {
         }
     pathfindingAgent = self->GetOrAdd<PathfindingAgent>();
     stateMachine = self->Add<StateMachine>();
-    randomPositionFinder = engine::Engine::Current().FindFirst<RandomPositionFinder>();
+    randomPositionFinder = nullptr;
+    if (GameManager* gm = GameManager::Instance())
+        if (WorldManager* world = gm->worldManager.Get()) randomPositionFinder = world->randomPositionFinder;
+    // Without a level's world manager (tools, tests) the one finder of the scene serves.
+    if (!randomPositionFinder) randomPositionFinder = engine::Engine::Current().FindFirst<RandomPositionFinder>();
     InitStateMachine();
     stateMachine->InitState(static_cast<int>(MonsterStateEnum::待机));
     if (engine::Collider* c = attackCollider.Get()) c->SetEnabled(false);

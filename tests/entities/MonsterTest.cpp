@@ -187,3 +187,25 @@ TEST_F(MonsterTest, LatePathAnswersNeverMoveOrRestateARemovedMonster) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MonsterTest, AMonsterKeepsItsWorldPlaceAcrossAnOriginShift) {
+    Monsters* boar = Spawn("Boar", 1, {3, 0, 4});
+    Settle();
+    Frames(10);  // walking its patrol path
+    const glm::vec3 world = WorldFrame::ToWorld(boar->Owner()->Position());
+    WorldFrame::SetWorldTerrainOffset({512, 0, -512});
+    WorldFrame::RaiseWorldOffset();
+    EXPECT_LT(glm::distance(WorldFrame::ToWorld(boar->Owner()->Position()), world), 1e-3f);
+    // The path's waypoints stay in the world frame, so the walk goes on where it was heading.
+    ASSERT_TRUE(boar->pathfindingAgent->isMoving);
+    const auto& path = *boar->pathfindingAgent->movePath;
+    const glm::vec3 goal = path[static_cast<size_t>(boar->pathfindingAgent->currentTargetIndex)]->worldPosition;
+    const float before = glm::distance(glm::vec2(world.x, world.z), glm::vec2(goal.x, goal.z));
+    Frames(5);
+    const glm::vec3 now = WorldFrame::ToWorld(boar->Owner()->Position());
+    EXPECT_LT(glm::distance(glm::vec2(now.x, now.z), glm::vec2(goal.x, goal.z)), before);
+}
+
+}  // namespace
