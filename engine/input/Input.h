@@ -15,6 +15,7 @@ enum class Key {
     Num1, Num2, Num3, Num4, Num5, Num6, Num7,
     // Editing keys for text fields (cursor moves, clipboard shortcuts).
     Delete, Home, End, RightShift, RightCtrl, LeftAlt, C, V, X, Y, Z,
+    J,
 };
 
 struct TouchPoint {

@@ -55,6 +55,7 @@ Key MapScancode(SDL_Scancode code) {
         case SDL_SCANCODE_X: return Key::X;
         case SDL_SCANCODE_Y: return Key::Y;
         case SDL_SCANCODE_Z: return Key::Z;
+        case SDL_SCANCODE_J: return Key::J;
         case SDL_SCANCODE_UP: return Key::Up;
         case SDL_SCANCODE_DOWN: return Key::Down;
         case SDL_SCANCODE_LEFT: return Key::Left;

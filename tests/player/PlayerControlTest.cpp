@@ -13,8 +13,14 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FollowCameraRig.h"
 #include "entities/Entity.h"
 #include "player/Damage.h"
+#include "player/ComboAttackSystem/Combo1.h"
+#include "player/ComboAttackSystem/Combo2.h"
+#include "player/ComboAttackSystem/Combo3.h"
+#include "player/ComboAttackSystem/PlayerInput.h"
+#include "player/ComboAttackSystem/Use.h"
 #include "player/MonsterFootstep.h"
 #include "player/PlayerFootstep.h"
 #include "player/PlayerControl.h"
@@ -536,6 +542,112 @@ TEST_F(PlayerTest, FootstepsSoundOnTheGroundAndNowhereElse) {
     foot->localPosition.y = 0.2f;
     Frames(2);
     EXPECT_EQ(std::count(AudioManager::Requests().begin(), AudioManager::Requests().end(), "Popup4b"), before + 1);
+}
+
+TEST_F(PlayerTest, AWeaponHitShakesTheCameraByTheWeaponKindAndStrikesOnlyEntities) {
+    FollowCameraRig* rig = E().CreateObject("Rig")->Add<FollowCameraRig>();
+    FollowCameraRig* reference = E().CreateObject("Reference")->Add<FollowCameraRig>();
+    pc_->impulseSource = rig;
+    BoxCollider* stump = physics_test::Box(E(), "Stump", {0, 1, 1}, {1, 1, 1}, "Entity");
+    Target* target = stump->Owner()->Add<Target>();
+    BoxCollider* wall = physics_test::Box(E(), "Wall", {3, 1, 0}, {1, 1, 1});
+    BoxCollider* bare = physics_test::Box(E(), "Bare", {-3, 1, 0}, {1, 1, 1}, "Entity");
+    struct Case {
+        const char* item;  // none: empty hands
+        float shake;
+    };
+    for (const Case& c : {Case{"BoneDagger", 0.2f}, Case{"IronGreatsword", 1.0f}, Case{"HuntingBow", 0.5f},
+                          Case{"StonePickaxe", 0.5f}, Case{nullptr, 0.5f}}) {
+        SCOPED_TRACE(c.item ? c.item : "empty hands");
+        pc_->SwitchHeldItem(c.item ? Slot(c.item) : nullptr);
+        const auto& combos = pc_->currentActionModuleConfig->combos;
+        pc_->currentOneShotAttack = combos.empty() ? ActionModuleConfig::OneShotAttack{} : combos[0];
+        pc_->AttackStart();
+        ASSERT_TRUE(pc_->currentWeaponRay->isCheck);
+        const size_t hits = target->damages.size();
+        const size_t sounds = AudioManager::Requests().size();
+        // Misses first: a wall, and an entity-tagged object with no entity.
+        pc_->currentWeaponRay->hitEvent.Invoke(wall, wall->Owner()->Position());
+        pc_->currentWeaponRay->hitEvent.Invoke(bare, bare->Owner()->Position());
+        rig->Step(0.02f);
+        EXPECT_EQ(glm::length(rig->ShakeOffset()), 0.0f);
+        EXPECT_EQ(log_.Count("Entity is NULL"), 1);
+        log_.Clear();
+        pc_->currentWeaponRay->hitEvent.Invoke(stump, glm::vec3(0, 1, 0.5f));
+        EXPECT_EQ(target->damages.size(), hits + 1);
+        reference->GenerateImpulse(player_->Forward() * c.shake);
+        rig->Step(0.02f);
+        reference->Step(0.02f);
+        EXPECT_NEAR(glm::length(rig->ShakeOffset() - reference->ShakeOffset()), 0.0f, 1e-5f);
+        EXPECT_GT(glm::length(rig->ShakeOffset()), 0.0f);
+        if (!pc_->currentOneShotAttack->hitAudioEffect.empty()) {
+            ASSERT_GT(AudioManager::Requests().size(), sounds);
+            EXPECT_EQ(AudioManager::Requests().back(), pc_->currentOneShotAttack->hitAudioEffect);
+        }
+        pc_->AttackEnd();
+        EXPECT_FALSE(pc_->currentWeaponRay->isCheck);
+        // Let both shakes die away before the next kind.
+        for (int i = 0; i < 400; ++i) {
+            rig->Step(0.02f);
+            reference->Step(0.02f);
+        }
+    }
+}
+
+TEST_F(PlayerTest, TheUnwiredComboStatesRunTheirPhases) {
+    struct Case {
+        std::unique_ptr<ComboAttackSystem::ComboStep> state;
+        const char *enter, *combo;
+    };
+    Case cases[] = {{std::make_unique<ComboAttackSystem::Combo1>(pc_), "进入连招1", "接Combo2"},
+                    {std::make_unique<ComboAttackSystem::Combo2>(pc_), "进入连招2", "接Combo3"}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.enter);
+        Anim().ResetTrigger("Attack");
+        c.state->isCombo = true;
+        c.state->Enter();
+        EXPECT_TRUE(Anim().IsTriggerSet("Attack"));
+        EXPECT_FALSE(c.state->isCombo);
+        EXPECT_TRUE(log_.Contains(c.enter));
+        for (int i = 0; i < 30; ++i) c.state->Tick();
+        EXPECT_EQ(c.state->currentPhase, ComboAttackSystem::AttackPhase::Windup);  // nothing moves it on
+        c.state->currentPhase = ComboAttackSystem::AttackPhase::Active;
+        c.state->Tick();
+        EXPECT_EQ(c.state->currentPhase, ComboAttackSystem::AttackPhase::Recovery);
+        EXPECT_EQ(c.state->timer, 0.0f);
+        c.state->Tick();
+        EXPECT_FALSE(c.state->isCombo);
+        E().Input().PressKey(Key::J);
+        c.state->Tick();
+        E().Input().ReleaseKey(Key::J);
+        E().Input().keysPressed.clear();
+        EXPECT_TRUE(c.state->isCombo);
+        EXPECT_TRUE(log_.Contains(c.combo));
+    }
+    ComboAttackSystem::Combo3 last(pc_);
+    last.Enter();
+    EXPECT_TRUE(log_.Contains("进入连招3"));
+
+    // Use: the item takes effect once the module's wind-up has passed.
+    HoldItem* potion = Slot("HealingPotion", 2);
+    const std::string id = potion->itemID;
+    pc_->SwitchHeldItem(potion);
+    ComboAttackSystem::Use use(pc_);
+    use.Enter();
+    EXPECT_TRUE(Anim().IsTriggerSet("Use"));
+    const float windup = pc_->currentActionModuleConfig->useWindupTime;
+    while (use.timer + E().Time().delta < windup) use.Tick();
+    EXPECT_EQ(HoldItemUtilities::GetHoldItem(Player()._InventorySlots, id)->itemNumber, 2);
+    use.Tick();
+    EXPECT_EQ(use.currentPhase, ComboAttackSystem::AttackPhase::Active);
+    EXPECT_EQ(HoldItemUtilities::GetHoldItem(Player()._InventorySlots, id)->itemNumber, 1);
+    use.Tick();
+    EXPECT_EQ(use.currentPhase, ComboAttackSystem::AttackPhase::Recovery);
+
+    ComboAttackSystem::PlayerInput walk(pc_);
+    pc_->GetInput(0, 1);
+    walk.Tick();
+    EXPECT_GT(pc_->animatorMoveSpeed, 0.0f);
 }
 
 }  // namespace
