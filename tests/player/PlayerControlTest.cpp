@@ -28,6 +28,8 @@
 #include "ui/ConfirmPopup.h"
 #include "ui/MultiEventSelectorPopupUIView.h"
 #include "ui/TextWorldPopupUIView.h"
+#include "game/LoadingPopupUIView.h"
+#include "world/WorldManager.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -648,6 +650,28 @@ TEST_F(PlayerTest, TheUnwiredComboStatesRunTheirPhases) {
     pc_->GetInput(0, 1);
     walk.Tick();
     EXPECT_GT(pc_->animatorMoveSpeed, 0.0f);
+}
+
+TEST_F(PlayerTest, HitsShowTheirEffectInTheWorldAndTheReturnChoiceStartsAfreshInTheTower) {
+    WorldManager* world = E().CreateObject("WorldManager")->Add<WorldManager>();
+    world->cameraTarget = player_;
+    GameManager::Instance()->worldManager = world;
+    Frames(1);
+    const int effects = world->Owner()->ChildCount();
+    Kill(10);
+    Frames(2);
+    EXPECT_EQ(world->Owner()->ChildCount(), effects + 1);  // "GetHit" at the hit, under the world manager
+    Wait(1.6);
+    EXPECT_EQ(world->Owner()->ChildCount(), effects);
+
+    Kill();
+    Choose(1);
+    Answer(true);
+    ASSERT_EQ(pc_->reviveCount, 1);
+    Kill();
+    Choose(0);
+    EXPECT_EQ(pc_->reviveCount, 0);
+    EXPECT_NE(UI().TryGetUIView<LoadingPopupUIView>(), nullptr);
 }
 
 }  // namespace
