@@ -26,6 +26,7 @@
 #include "entities/Entity.h"
 #include "game/GameManager.h"
 #include "player/Damage.h"
+#include "player/Skill.h"
 #include "player/WeaponRay.h"
 #include "screens/GameUIView.h"
 #include "ui/ConfirmPopup.h"
@@ -328,7 +329,10 @@ void PlayerControl::UseSkill() {
     RefreshAttributeState();
 }
 
-int PlayerControl::CastSkill(const std::shared_ptr<SkillConfig>&) { return 0; }
+int PlayerControl::CastSkill(const std::shared_ptr<SkillConfig>& skill) {
+    Skill* caster = Skill::Instance();
+    return caster ? caster->UseSkill(skill, playerAttribute, HeldStack(), Owner(), Damage::HitType::实体) : 0;
+}
 
 void PlayerControl::AttackStart() {
     // An event of a clip that no combo state started (a controller mid-swap) strikes nothing.

@@ -424,6 +424,20 @@ TEST_F(PlayerTest, SkillsNeedOneAndEnoughMoli) {
     pc_->UseSkill();
     EXPECT_TRUE(log_.Contains("魔力不足"));
     EXPECT_EQ(pc_->playerAttribute.Moli.currentValue, cost - 1);
+
+    // Exactly enough: cast, and nothing left.
+    auto shots = [&] { return E().FindAll<Damage>().size(); };
+    const size_t before = shots();
+    pc_->playerAttribute.Moli = {cost, 100};
+    pc_->UseSkill();
+    EXPECT_GT(shots(), before);
+    EXPECT_EQ(pc_->playerAttribute.Moli.currentValue, 0.0f);
+
+    // A skill that makes no shot costs nothing.
+    Item("StarStaff")->subSkillsConfig->skillType = static_cast<SkillConfig::SkillType>(99);
+    pc_->playerAttribute.Moli = {cost, 100};
+    pc_->UseSkill();
+    EXPECT_EQ(pc_->playerAttribute.Moli.currentValue, cost);
 }
 
 TEST_F(PlayerTest, AHitAtZeroKillsOnceAndDeadPressesDoNothing) {
