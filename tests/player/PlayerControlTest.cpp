@@ -548,6 +548,16 @@ TEST_F(PlayerTest, FootstepsSoundOnTheGroundAndNowhereElse) {
     walk(0.5);
     EXPECT_EQ(walk(1.5), 0u);
 
+    // The walking monsters carry a thudding foot on each leg.
+    for (const char* stem : {"Skeleton", "Golem"}) {
+        SceneObject* monster = E().Instantiate(*E().GetAssets().Load<Template>(std::string("GameResources/Entities/") + stem));
+        int feet = 0;
+        for (MonsterFootstep* f : E().FindAll<MonsterFootstep>())
+            if (f->Owner()->GetInParent<Entity>() == monster->Get<Entity>()) feet += f->Owner()->Parent()->Name().rfind("Foot", 0) == 0;
+        EXPECT_EQ(feet, 2) << stem;
+        E().Destroy(monster);
+    }
+
     // A monster's foot thuds by key on the ground only.
     SceneObject* foot = E().CreateObject("MonsterFoot");
     foot->localPosition = {50, 1, 50};
