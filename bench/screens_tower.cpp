@@ -1,5 +1,5 @@
 // Opening each tower screen over a full archive (100 stash stacks, 40 known blueprints) and the rebuild
-// of the stash screen after a drag, against the bare cost of instantiating the same number of cells.
+// of the stash screen after a drop, against the bare cost of instantiating the same number of cells.
 #include "GameConfig/GameConfigUtility.h"
 #include "GameConfig/ItemConfig.h"
 #include "data/GameLocalDataManager.h"
@@ -15,6 +15,7 @@
 #include "screens/StashView.h"
 #include "screens/TowerBagView.h"
 #include "screens/TowerPopupUIView.h"
+#include "ui/ItemGrid.h"
 #include "ui/UIManager.h"
 
 #include <benchmark/benchmark.h>
@@ -88,6 +89,15 @@ void BM_OpenExchange(benchmark::State& state) {
     Hub& h = TheHub();
     h.OpenEach<ExchangeView>(state, h.tower->exchangeView, [](ExchangeView* v) { v->InitView(); });
 }
+// The same with no blueprint known: every buyable one gets a cell.
+void BM_OpenExchangeNothingKnown(benchmark::State& state) {
+    Hub& h = TheHub();
+    auto& known = GameLocalDataManager::Instance()->currentArchiveData->_ArchivePlayerData._ItemBlueprint;
+    const std::vector<std::string> kept = known;
+    known.clear();
+    h.OpenEach<ExchangeView>(state, h.tower->exchangeView, [](ExchangeView* v) { v->InitView(); });
+    known = kept;
+}
 void BM_OpenStash(benchmark::State& state) {
     Hub& h = TheHub();
     h.OpenEach<StashView>(state, h.tower->stashView, [](StashView* v) { v->InitView(); });
@@ -109,18 +119,31 @@ void BM_OpenTowerHub(benchmark::State& state) {
     h.tower = ui->TryGetUIView<TowerPopupUIView>();  // the last one opened stays for the other benchmarks
 }
 
-// The stash screen's rebuild after a drop: both grids from the data.
+// A drop in the stash screen, as the pointer ends a drag: a stack moves to the next cell, and the screen
+// rebuilds both grids (100 + 21 cells) from the data.
 void BM_StashRebuildAfterDrag(benchmark::State& state) {
     Hub& h = TheHub();
     engine::SceneObject* o = h.engine->Instantiate(*h.tower->stashView, h.tower->Owner());
     StashView* stash = o->Get<StashView>();
     stash->InitView();
+    auto cellAt = [&](int i) { return stash->stashGridsParent->Children()[static_cast<size_t>(i)]->Get<ItemGrid>(); };
+    int from = 0, moved = 0;
     for (auto _ : state) {
-        stash->RefreshAll();
         state.PauseTiming();
+        ItemGrid* dragged = cellAt(from);
+        const std::string id = dragged->itemID;
+        engine::PointerEvent e;
+        dragged->OnBeginDrag(e);
+        e.hit = cellAt(from + 1)->Owner();
+        state.ResumeTiming();
+        dragged->OnEndDrag(e);
+        state.PauseTiming();
+        moved += cellAt(from + 1)->itemID == id;
         h.engine->EndOfFrame();
+        from = (from + 1) % 98;
         state.ResumeTiming();
     }
+    state.counters["drops that moved"] = benchmark::Counter(moved, benchmark::Counter::kAvgIterations);
     h.engine->Destroy(o);
     h.engine->EndOfFrame();
 }
@@ -145,6 +168,7 @@ BENCHMARK(BM_OpenTowerHub)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSmelting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCrafting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenExchange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenExchangeNothingKnown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenStash)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTowerBag)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StashRebuildAfterDrag)->Unit(benchmark::kMillisecond);

@@ -66,6 +66,20 @@ void ItemGrid::InitGrid(int number, const std::shared_ptr<ItemConfig>& config, c
     OnInitComplete.Invoke();
 }
 
+void ItemGrid::ResetCell() {
+    OnInitComplete.RemoveAllListeners();
+    OnItemSwitchSussesful.RemoveAllListeners();
+    OnItemSwitchFailed.RemoveAllListeners();
+    _OnBeginDrag.RemoveAllListeners();
+    _OnClick.RemoveAllListeners();
+    itemConfig.reset();
+    currentNumber = 0;
+    isDrag = false;
+    holdItemGroup = nullptr;
+    tempItemGridGO = {};
+    itemDragParent = {};
+}
+
 void ItemGrid::InitNullGrid(HoldItemGroup* group) {
     if (engine::Image* icon = item_Icon.Get()) icon->sprite = item_Null_Icon;
     if (engine::TextLabel* n = item_Number.Get()) n->SetText("");

@@ -13,6 +13,9 @@
 #include <string>
 
 class ItemConfig;
+namespace engine {
+class Template;
+}
 
 class ItemGrid : public engine::Component, public engine::PointerDragHandler, public engine::PointerClickHandler {
 public:
@@ -41,6 +44,12 @@ public:
 
     engine::Handle<engine::SceneObject> tempItemGridGO;
     engine::Handle<engine::SceneObject> itemDragParent;
+
+    // The template a grid made this cell from (none for the stand-in of a drag); a rebuild of the same
+    // grid resets and keeps such a cell instead of making it again.
+    std::shared_ptr<engine::Template> madeFrom;
+    // Back to a cell as its template makes it: no item, no drag, no listeners.
+    void ResetCell();
 
     void Reflect(engine::Fields& f) override;
 

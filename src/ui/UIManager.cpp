@@ -79,26 +79,53 @@ void UIManager::ClearAllWorldUI() { Utility::SceneObjectRelate::ClearChildrenImm
 std::vector<ItemGrid*> UIManager::InstantiateItemGrid(int count, engine::SceneObject* parent, HoldItemGroup* holdItemsGroup,
                                                       const std::shared_ptr<engine::Template>& itemGrid) {
     std::vector<ItemGrid*> cells;
-    Utility::SceneObjectRelate::ClearChildrenImmediate(parent);
-    if (!itemGrid) {
-        engine::Log::Error("InstantiateItemGrid: no cell template");
+    if (!itemGrid || parent == nullptr) {
+        Utility::SceneObjectRelate::ClearChildrenImmediate(parent);
+        if (!itemGrid) engine::Log::Error("InstantiateItemGrid: no cell template");
         return cells;
     }
     engine::Engine& engine = engine::Engine::Current();
+    // A screen rebuilds its grids after every drop: cells this template made for the last build are reset
+    // and kept, since making a hundred cells again costs more than a frame can spare. Anything else under
+    // the parent (a drag's stand-in, another template's cell) is destroyed at once as before.
+    std::vector<engine::SceneObject*> old;
+    for (engine::SceneObject* c : parent->Children())
+        if (c->IsAlive()) old.push_back(c);
     for (int i = 0; i < count; ++i) {
-        engine::SceneObject* o = engine.Instantiate(*itemGrid, parent);
-        if (o == nullptr) break;
-        o->SetName(fmt::format(fmt::runtime("ItemGrid Index{0}"), i));
-        ItemGrid* cell = o->Get<ItemGrid>();
-        if (cell == nullptr) {
-            engine::Log::Error("InstantiateItemGrid: the cell template has no ItemGrid");
-            break;
+        engine::SceneObject* o = nullptr;
+        ItemGrid* cell = nullptr;
+        if (i < static_cast<int>(old.size())) {
+            engine::SceneObject* kept = old[static_cast<size_t>(i)];
+            ItemGrid* keptCell = kept->Get<ItemGrid>();
+            if (keptCell != nullptr && keptCell->madeFrom == itemGrid) {
+                o = kept;
+                cell = keptCell;
+                cell->ResetCell();
+            } else {
+                engine.Destroy(kept);
+            }
         }
+        if (o == nullptr) {
+            o = engine.Instantiate(*itemGrid, parent);
+            if (o == nullptr) break;
+            o->SetSiblingIndex(i);
+            cell = o->Get<ItemGrid>();
+            if (cell == nullptr) {
+                engine::Log::Error("InstantiateItemGrid: the cell template has no ItemGrid");
+                engine.Destroy(o);
+                break;
+            }
+            cell->madeFrom = itemGrid;
+        }
+        o->SetName(fmt::format(fmt::runtime("ItemGrid Index{0}"), i));
         cell->itemGridIndex = i;
         cell->itemID = kEmptyItemID;
         cell->InitGrid(0, nullptr, "", holdItemsGroup);
         cells.push_back(cell);
     }
+    // Whatever is left over beyond the new count.
+    for (engine::SceneObject* c : std::vector<engine::SceneObject*>(parent->Children()))
+        if (c->IsAlive() && c->SiblingIndex() >= static_cast<int>(cells.size())) engine.Destroy(c);
     return cells;
 }
 

@@ -134,14 +134,15 @@ TEST_F(BagPopupTest, DragsMoveStacksBetweenTheGridsAndEveryDropRebuildsBoth) {
     EXPECT_EQ(Cell(bag->bagItemGridsParent, 1)->itemConfig, Item("HealingPotion"));
 
     // A drop on the panel's background changes nothing but still rebuilds both grids.
-    const engine::Handle<ItemGrid> oldBagCell(Cell(bag->bagItemGridsParent, 1));
-    const engine::Handle<ItemGrid> oldSlotCell(Cell(bag->inventorySlotParent, 0));
+    // (A rebuild keeps the cells and shows the data again: a cell's count spoilt here comes back.)
+    Cell(bag->bagItemGridsParent, 1)->currentNumber = -1;
+    Cell(bag->inventorySlotParent, 0)->currentNumber = -1;
     const auto bagBefore = p._BagItem.size();
     ASSERT_TRUE(Drag(Cell(bag->bagItemGridsParent, 1)->Owner(), bag->moliTotal->Owner()->Parent()));
     EXPECT_EQ(p._BagItem.size(), bagBefore);
     EXPECT_EQ(Find(p._BagItem, Item("HealingPotion"))->itemIndex, 1);
-    EXPECT_FALSE(oldBagCell);
-    EXPECT_FALSE(oldSlotCell);
+    EXPECT_EQ(Cell(bag->bagItemGridsParent, 1)->currentNumber, Find(p._BagItem, Item("HealingPotion"))->itemNumber);
+    EXPECT_EQ(Cell(bag->inventorySlotParent, 0)->currentNumber, Find(p._InventorySlots, Item("Stone"))->itemNumber);
     EXPECT_EQ(Cell(bag->bagItemGridsParent, 1)->itemConfig, Item("HealingPotion"));
     EXPECT_EQ(bag->bagItemGridsParent->ChildCount(), 21);
     EXPECT_EQ(bag->inventorySlotParent->ChildCount(), 7);
@@ -158,7 +159,7 @@ TEST_F(BagPopupTest, SortMergesEqualStacksRenumbersFromZeroAndRebuildsBothGrids)
     BagPopupUIView* bag = Open();
     ASSERT_NE(bag, nullptr);
     EXPECT_EQ(Filled(bag->bagItemGridsParent), 4);
-    const engine::Handle<ItemGrid> oldSlotCell(Cell(bag->inventorySlotParent, 0));
+    Cell(bag->inventorySlotParent, 0)->currentNumber = -1;  // comes back only when the quick bar is rebuilt
 
     const int sounds = ClickSounds();
     ASSERT_TRUE(Press(bag->sortBagItem));
@@ -175,7 +176,7 @@ TEST_F(BagPopupTest, SortMergesEqualStacksRenumbersFromZeroAndRebuildsBothGrids)
         EXPECT_EQ(cell->currentNumber, h.itemNumber);
     }
     EXPECT_EQ(bag->bagItemGridsParent->ChildCount(), 21);
-    EXPECT_FALSE(oldSlotCell) << "the quick bar is rebuilt too";
+    EXPECT_EQ(Cell(bag->inventorySlotParent, 0)->currentNumber, 1) << "the quick bar is rebuilt too";
     EXPECT_EQ(Cell(bag->inventorySlotParent, 0)->itemConfig, Item("HealingPotion"));
 }
 

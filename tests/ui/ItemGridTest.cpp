@@ -153,6 +153,42 @@ TEST_F(ItemGridTest, DraggingAStackOntoAnotherGridMovesItThroughTheInventoryRule
     EXPECT_EQ(bagParent_->ChildCount(), 21);
 }
 
+TEST_F(ItemGridTest, RebuildsKeepTheirCellsButNothingOfWhatTheyShowedOrHeard) {
+    bag_ = {Stack("CopperPickaxe", 1, 0, 50), Stack("IronOre", 12, 1)};
+    RefreshAll();
+    Frames(1);
+    int clicks = 0;
+    bagCells_[0]->_OnClick.AddListener([&] { ++clicks; });
+    const Handle<ItemGrid> first(bagCells_[0]);
+    // The pickaxe moves away in the data; the rebuilt grid shows slot 0 empty, like a cell made afresh.
+    bag_[0].itemIndex = 5;
+    RefreshAll();
+    RefreshAll();
+    Frames(1);
+    ASSERT_EQ(bagParent_->ChildCount(), 21);
+    EXPECT_EQ(bagCells_[0], first.Get()) << "the cell was kept";
+    EXPECT_TRUE(bagCells_[0]->ItemIsNull());
+    EXPECT_EQ(bagCells_[0]->itemID, kEmptyItemID);
+    EXPECT_FALSE(bagCells_[0]->isDrag);
+    EXPECT_FALSE(bagCells_[0]->item_Icon->Owner()->IsActiveLocally());
+    EXPECT_FALSE(bagCells_[0]->item_Tool_Durability->Owner()->IsActiveLocally());
+    EXPECT_EQ(bagCells_[0]->item_Number->Text(), "");
+    ASSERT_TRUE(PointerScript::ClickObject(E(), bagCells_[0]->Owner()));
+    EXPECT_EQ(clicks, 0) << "a listener of the last build heard the click";
+    EXPECT_TRUE(bagCells_[5]->item_Tool_Durability->Owner()->IsActiveLocally());
+
+    // Two rebuilds bound the drop once: one move, one rebuild.
+    events_.clear();
+    ASSERT_TRUE(PointerScript::DragObject(E(), bagCells_[1]->Owner(), stashCells_[2]->Owner()));
+    EXPECT_EQ(std::count(events_.begin(), events_.end(), "rebuild"), 1);
+    ASSERT_EQ(stash_.size(), 1u);
+    EXPECT_EQ(stash_[0].itemIndex, 2);
+    Frames(1);
+    EXPECT_EQ(bagParent_->ChildCount(), 21) << "the drag's stand-in did not stay";
+    for (int i = 0; i < 21; ++i) EXPECT_EQ(bagParent_->Children()[static_cast<size_t>(i)]->Name(), "ItemGrid Index" + std::to_string(i));
+    EXPECT_EQ(bagCells_[1]->itemID, kEmptyItemID);
+}
+
 TEST_F(ItemGridTest, ADropBesideTheCellsChangesNothing) {
     bag_ = {Stack("IronOre", 12, 0)};
     RefreshAll();
