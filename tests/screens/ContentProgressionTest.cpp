@@ -11,6 +11,7 @@
 #include "screens/LevelUtilities.h"
 #include "ui/GetRewardPopupUIView.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -30,28 +31,39 @@ void AddDrops(Items& out, const std::vector<EntityConfig::DropItemConfig>& drops
         if (d.itemConfig) out.insert(d.itemConfig->configUUID);
 }
 
-// What a player picks up by hand in a level: plants and minerals of its biome out to its ring.
+bool IsPickaxe(const std::string& id) {
+    auto item = GameConfigUtility::GetConfig<ItemConfig>(id);
+    return item->itemType == GameEnum::ItemType::装备 && item->equipItemType == GameEnum::EquipItemType::镐;
+}
+
+// What bare hands gather in a level: the plants of its biome out to its ring (minerals yield only to a
+// pickaxe).
 Items GatheredByHand(const LevelConfig& level) {
     Items out;
     for (const auto& r : level.areaType.biomeConfig->biomeResConfigs)
         if (r.worldArea <= level.areaType.area)
-            if (auto e = EntityOf(r.resTemplate)) {
-                AddDrops(out, e->plantsDropItems);
-                AddDrops(out, e->mineralsDropItems);
-            }
+            if (auto e = EntityOf(r.resTemplate)) AddDrops(out, e->plantsDropItems);
     return out;
 }
 
-// Everything to be had for a level: gathered, dropped by the ring's monsters, and crafted from those
-// with the known blueprints (a craft may feed another).
-Items Obtainable(const LevelConfig& level, const std::vector<std::string>& blueprints) {
+// Everything to be had for a level: gathered, dropped by the ring's monsters, mined once a pickaxe is
+// held, what earlier rewards gave, and crafted from all that with the known blueprints (a craft may feed
+// another, a crafted pickaxe opens the minerals).
+Items Obtainable(const LevelConfig& level, const std::vector<std::string>& blueprints, const Items& rewarded) {
     Items out = GatheredByHand(level);
+    out.insert(rewarded.begin(), rewarded.end());
     auto spawn = GameConfigUtility::GetConfig<BiomeConfig>(BiomeConfig::MonsterSpawnKey);
     for (const auto& m : spawn->biomeMonsterConfigs)
         if (m.worldArea <= level.areaType.area)
             if (auto e = EntityOf(m.resTemplate)) AddDrops(out, e->monstersDropItems);
-    for (bool grew = true; grew;) {
+    for (bool grew = true, mined = false; grew;) {
         grew = false;
+        if (!mined && std::any_of(out.begin(), out.end(), IsPickaxe)) {
+            mined = grew = true;
+            for (const auto& r : level.areaType.biomeConfig->biomeResConfigs)
+                if (r.worldArea <= level.areaType.area)
+                    if (auto e = EntityOf(r.resTemplate)) AddDrops(out, e->mineralsDropItems);
+        }
         for (const auto& id : blueprints) {
             auto bp = GameConfigUtility::GetConfig<ItemConfig>(id);
             if (!bp->productionItems.itemConfig || out.count(bp->productionItems.itemConfig->configUUID)) continue;
@@ -83,6 +95,7 @@ TEST_F(TowerTest, AFreshArchiveClaimsEveryLevelInTurn) {
     ASSERT_TRUE(Player()._ItemBlueprint.empty()) << "a new player knows no blueprints";
 
     std::set<int> claimedRings;
+    Items rewarded;
     for (int round = 0; round < static_cast<int>(visible.size()) + 1; ++round) {
         TowerPopupUIView* tower = OpenTower();
         std::vector<LevelGrid*> open;
@@ -97,7 +110,7 @@ TEST_F(TowerTest, AFreshArchiveClaimsEveryLevelInTurn) {
         }
         LevelGrid* next = nullptr;
         for (LevelGrid* row : open)
-            if (!next && HasAll(Obtainable(*row->levelConfig, Player()._ItemBlueprint), *row->levelConfig)) next = row;
+            if (!next && HasAll(Obtainable(*row->levelConfig, Player()._ItemBlueprint, rewarded), *row->levelConfig)) next = row;
         if (next == nullptr) {
             UI().ClosePopupUIView<TowerPopupUIView>();
             Frames(1);
@@ -129,6 +142,21 @@ TEST_F(TowerTest, AFreshArchiveClaimsEveryLevelInTurn) {
         popup->confire->Click();
         Frames(1);
         EXPECT_TRUE(LevelUtilities::IsClaimedLevel(level));
+        for (const auto& r : level->levelReward.itemRewards) rewarded.insert(r.itemConfig->configUUID);
+        if (round == 0) {
+            // The first claim teaches crafting: a blueprint it gave is paid by what was brought back and won.
+            bool craftable = false;
+            for (const auto& id : Player()._ItemBlueprint) {
+                auto bp = GameConfigUtility::GetConfig<ItemConfig>(id);
+                bool paid = !bp->requiredItems.empty();
+                for (const auto& need : bp->requiredItems)
+                    paid = paid && HoldItemUtilities::GetAllHoldItemNumber(Player()._BagItem, need.itemConfig->configUUID) +
+                                           HoldItemUtilities::GetAllHoldItemNumber(World()._StashItem, need.itemConfig->configUUID) >=
+                                       need.number;
+                craftable = craftable || paid;
+            }
+            EXPECT_TRUE(craftable) << "nothing to craft after the first claim";
+        }
         claimedRings.insert(static_cast<int>(level->areaType.area));
         UI().ClosePopupUIView<TowerPopupUIView>();
         Frames(1);

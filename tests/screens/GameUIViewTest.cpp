@@ -57,33 +57,33 @@ protected:
 };
 
 TEST_F(HudTest, TaskLinesCountBagAndQuickBarAndOfferTheReturnOnceComplete) {
-    // L0_FirstSteps: 10 wood, 6 fibre, 4 stone.
+    // L0_FirstSteps: 10 wood, 6 fibre, 4 berries.
     Give(Player()._BagItem, "Wood", 10);
     Give(Player()._BagItem, "Fiber", 6);
-    Give(Player()._BagItem, "Stone", 2);
-    Give(Player()._InventorySlots, "Stone", 1, 7);
+    Give(Player()._BagItem, "Berry", 2);
+    Give(Player()._InventorySlots, "Berry", 1, 7);
     GameUIView* hud = OpenHud();
     ASSERT_NE(hud, nullptr);
-    EXPECT_EQ(TaskTexts(hud), (std::vector<std::string>{"需要木头 10/10（完成）", "需要植物纤维 6/6（完成）", "需要石头 3/4"}));
+    EXPECT_EQ(TaskTexts(hud), (std::vector<std::string>{"需要木头 10/10（完成）", "需要植物纤维 6/6（完成）", "需要浆果 3/4"}));
     EXPECT_EQ(Warn(), nullptr);
 
-    // The last stone: the line is done and the return is offered.
-    Give(Player()._BagItem, "Stone", 1);
-    hud->AddPopupTipForGettingItemEvent(Item("Stone"), 1);
-    EXPECT_EQ(TaskTexts(hud).back(), "需要石头 4/4（完成）");
+    // The last berry: the line is done and the return is offered.
+    Give(Player()._BagItem, "Berry", 1);
+    hud->AddPopupTipForGettingItemEvent(Item("Berry"), 1);
+    EXPECT_EQ(TaskTexts(hud).back(), "需要浆果 4/4（完成）");
     ASSERT_NE(Warn(), nullptr);
     EXPECT_EQ(Warn()->title->Text(), "任务完成");
     EXPECT_EQ(Warn()->description->Text(), "任务已完成，可以返回试炼塔中了");
 
     // While the offer is open a further pickup opens no second one; declined, the next pickup offers again.
     log_.Clear();
-    hud->AddPopupTipForGettingItemEvent(Item("Stone"), 1);
+    hud->AddPopupTipForGettingItemEvent(Item("Berry"), 1);
     EXPECT_EQ(log_.Count("WarnPopupUIView is contains"), 1);
     Frames(1);
     ASSERT_TRUE(Press(Warn()->cancle));
     Frames(1);
     EXPECT_EQ(Warn(), nullptr);
-    hud->AddPopupTipForGettingItemEvent(Item("Stone"), 1);
+    hud->AddPopupTipForGettingItemEvent(Item("Berry"), 1);
     EXPECT_NE(Warn(), nullptr);
 
     // Rebuilding keeps one line per target: the lines made before are reused.
@@ -96,14 +96,14 @@ TEST_F(HudTest, APickedUpDropQueuesItsTipAndCountsOnTheTaskLine) {
     GameUIView* hud = OpenHud();
     ASSERT_NE(hud, nullptr);
     SceneObject* drop = E().CreateObject("Drop");
-    drop->Add<DropItems>()->InitDropItem(Item("Stone"));
+    drop->Add<DropItems>()->InitDropItem(Item("Berry"));
     SceneObject* player = E().CreateObject("Player");
     player->SetTag("Player");
     ASSERT_TRUE(drop->Get<DropItems>()->TryPickUp(*player));
     ASSERT_EQ(hud->tempItems.size(), 1u);
-    EXPECT_EQ(hud->tempItems[0].first, Item("Stone"));
+    EXPECT_EQ(hud->tempItems[0].first, Item("Berry"));
     EXPECT_EQ(hud->tempItems[0].second, 1);
-    EXPECT_EQ(TaskTexts(hud).back(), "需要石头 1/4");
+    EXPECT_EQ(TaskTexts(hud).back(), "需要浆果 1/4");
 }
 
 TEST_F(HudTest, NoLevelLeavesTheLinesAndOffersNothing) {

@@ -68,7 +68,7 @@ TEST_F(TowerTest, ListShowsLevelsWhosePrerequisitesAreClaimedWithTheirState) {
 
     Give(Player()._BagItem, "Wood", 10);
     Give(Player()._BagItem, "Fiber", 6);
-    Give(Player()._InventorySlots, "Stone", 4);
+    Give(Player()._InventorySlots, "Berry", 4);
     tower->RefreshLevelView();
     EXPECT_EQ(Rows(tower)[0]->levelState->Text(), "（待领取）");
 
@@ -162,7 +162,7 @@ TEST_F(TowerTest, TeleportRefusesTooLittleMoliAndCompletedLevels) {
     World().towerCurrentMoli = 500;
     Give(Player()._BagItem, "Wood", 10);
     Give(Player()._BagItem, "Fiber", 6);
-    Give(Player()._BagItem, "Stone", 4);
+    Give(Player()._BagItem, "Berry", 4);
     tower->RefreshLevelView();  // claimable, not claimed
     ASSERT_TRUE(Press(tower->tp));
     EXPECT_TRUE(log_.Contains("任务已完成，无需再传送"));
@@ -174,7 +174,7 @@ TEST_F(TowerTest, ClaimGrantsOnceKeepsTargetsAndRebuildsTheListOnConfirm) {
     auto first = Level("L0_FirstSteps");
     Give(Player()._BagItem, "Wood", 10);
     Give(Player()._BagItem, "Fiber", 6);
-    Give(Player()._BagItem, "Stone", 4);
+    Give(Player()._BagItem, "Berry", 4);
     TowerPopupUIView* tower = OpenTower();
     LevelRewardDescriptionGrid* cell = RewardCell(tower);
     ASSERT_NE(cell, nullptr);
@@ -186,14 +186,15 @@ TEST_F(TowerTest, ClaimGrantsOnceKeepsTargetsAndRebuildsTheListOnConfirm) {
     EXPECT_EQ(Player()._CompletedTasks, std::vector<std::string>{first->configUUID});
     EXPECT_EQ(Player()._ItemBlueprint, std::vector<std::string>{Item("Blueprint_StonePickaxe")->configUUID});
     EXPECT_EQ(Count(Player()._BagItem, "StoneAxe"), 1);
-    EXPECT_EQ(Count(Player()._BagItem, "Berry"), 5);
+    EXPECT_EQ(Count(Player()._BagItem, "Stone"), 4);
+    EXPECT_EQ(Count(Player()._BagItem, "Berry"), 4 + 5);
     EXPECT_EQ(Count(Player()._BagItem, "Wood"), 10) << "targets stay";
 
     // The button is still there until the popup is confirmed: a second press grants nothing.
     cell->get->Click();
     EXPECT_EQ(Player()._CompletedTasks.size(), 1u);
     EXPECT_EQ(Count(Player()._BagItem, "StoneAxe"), 1);
-    EXPECT_EQ(Count(Player()._BagItem, "Berry"), 5);
+    EXPECT_EQ(Count(Player()._BagItem, "Berry"), 4 + 5);
 
     ASSERT_TRUE(Press(popup->confire));
     Frames(1);
@@ -208,7 +209,7 @@ TEST_F(TowerTest, ClaimGrantsOnceKeepsTargetsAndRebuildsTheListOnConfirm) {
 TEST_F(TowerTest, ClaimThatFitsNeitherBagNorStashIsRefusedBeforeAnythingIsGranted) {
     Give(Player()._BagItem, "Wood", 10);
     Give(Player()._BagItem, "Fiber", 6);
-    Give(Player()._BagItem, "Stone", 4);
+    Give(Player()._BagItem, "Berry", 4);
     Player()._BagCapacity = 3;
     World()._StashCapacity = 0;
     TowerPopupUIView* tower = OpenTower();
@@ -222,6 +223,7 @@ TEST_F(TowerTest, ClaimThatFitsNeitherBagNorStashIsRefusedBeforeAnythingIsGrante
     World()._StashCapacity = 100;  // the stash takes what the bag cannot
     RewardCell(tower)->get->Click();
     EXPECT_EQ(Count(World()._StashItem, "StoneAxe"), 1);
+    EXPECT_EQ(Count(World()._StashItem, "Stone"), 4);
     EXPECT_EQ(Count(World()._StashItem, "Berry"), 5);
 }
 

@@ -69,8 +69,8 @@ TEST_F(TowerRouteTest, AFullRoundThroughTheHub) {
     // What a first trip into the level brought back (the level world itself is not part of this round).
     Give(Player()._BagItem, "Wood", 12);
     Give(Player()._BagItem, "Fiber", 6);
-    Give(Player()._BagItem, "Stone", 6);
     Give(Player()._BagItem, "Berry", 4);
+    Give(Player()._BagItem, "Flint", 2);
     ASSERT_TRUE(data_->SaveArchiveData(archive_));
 
     // Enter through the archive option's path: the start view closes, the loading popup brings the tower.
@@ -81,7 +81,7 @@ TEST_F(TowerRouteTest, AFullRoundThroughTheHub) {
     ASSERT_NE(tower, nullptr);
     engine::LayoutGroup::ForceRebuild(tower->Owner());
 
-    // Smelt the berries: drag the stack into a smelting slot, take all four, smelt.
+    // Smelt the flint: drag the stack into a smelting slot, take both, smelt.
     auto* smelt = OpenSub<RestoreMoliView>(tower, &TowerPopupUIView::restoreMoli);
     ASSERT_NE(smelt, nullptr);
     ASSERT_TRUE(Drag(Cell(smelt->bagItemGridsParent, 3), Cell(smelt->smeltingSlotParent, 0)));
@@ -95,7 +95,7 @@ TEST_F(TowerRouteTest, AFullRoundThroughTheHub) {
     Frames(1);
     auto disk = SavedNow();
     EXPECT_EQ(disk->_ArchiveWorldData.towerCurrentMoli, 104.0f);
-    EXPECT_EQ(HoldItemUtilities::GetAllHoldItemNumber(disk->_ArchivePlayerData._BagItem, Item("Berry")->configUUID), 0);
+    EXPECT_EQ(HoldItemUtilities::GetAllHoldItemNumber(disk->_ArchivePlayerData._BagItem, Item("Flint")->configUUID), 0);
     Wait(0.4);
     EXPECT_EQ(tower->moliProgress->Text(), "104/1000");
 
@@ -129,7 +129,8 @@ TEST_F(TowerRouteTest, AFullRoundThroughTheHub) {
     Frames(1);
     disk = SavedNow();
     EXPECT_EQ(HoldItemUtilities::GetAllHoldItemNumber(disk->_ArchivePlayerData._BagItem, Item("StonePickaxe")->configUUID), 1);
-    EXPECT_EQ(HoldItemUtilities::GetAllHoldItemNumber(disk->_ArchivePlayerData._BagItem, Item("Stone")->configUUID), 2);
+    EXPECT_EQ(HoldItemUtilities::GetAllHoldItemNumber(disk->_ArchivePlayerData._BagItem, Item("Stone")->configUUID), 0)
+        << "the reward's four stones went into the pickaxe";
 
     // Buy the stone axe's blueprint.
     auto* shop = OpenSub<ExchangeView>(tower, &TowerPopupUIView::exchange);
