@@ -32,8 +32,7 @@ void BagPopupUIView::Reflect(engine::Fields& f) {
 void BagPopupUIView::StartInitView() { InitBtn(); }
 
 void BagPopupUIView::InitBtn() {
-    GameLocalDataManager* data = GameLocalDataManager::Instance();
-    archive_ = data ? data->currentArchiveData : nullptr;
+    archive_ = GameLocalDataManager::CurrentArchive();
     engine::Handle<BagPopupUIView> self(this);
     if (engine::Button* b = bg.Get())
         b->onClick.AddListener([self] {
@@ -113,8 +112,8 @@ void BagPopupUIView::DisplayItemInfo(const std::vector<ItemGrid*>& itemGrids) {
 }
 
 float BagPopupUIView::GetMoliTotal() {
-    GameLocalDataManager* data = GameLocalDataManager::Instance();
-    if (data == nullptr || !data->currentArchiveData) return 0.0f;
-    const auto& p = data->currentArchiveData->_ArchivePlayerData;
+    const auto archive = GameLocalDataManager::CurrentArchive();
+    if (!archive) return 0.0f;
+    const auto& p = archive->_ArchivePlayerData;
     return HoldItemUtilities::GetMoliTotal(p._InventorySlots, p._BagItem);
 }

@@ -99,7 +99,7 @@ TEST_F(LevelPopupsWindowTest, MapShowsTheStreamedChunksAndZooms) {
     gm->objectPoolManager = pool;
     gm->terrainManager = tm;
     engine::SceneObject* viewer = E().CreateObject("Viewer");
-    viewer->SetPosition({20.0f, 2.0f, -12.0f});
+    viewer->SetPosition({100.0f, 2.0f, -60.0f});
     WorldFrame::SetCameraTarget(viewer);
     tm->LoadTerrain(20240601, E().GetAssets().Load<BiomeConfig>("GameConfig/LocalConfig/Biomes/Wildlands"), [] {}, [] {});
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
