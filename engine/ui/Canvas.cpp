@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace engine {
 
@@ -23,6 +24,7 @@ namespace {
 
 // Past this distance a press becomes a drag; below it, it is still a click.
 constexpr float kDragThreshold = 6.0f;
+constexpr int kMousePointer = -1;
 
 struct PointerState {
     bool down = false;
@@ -41,7 +43,7 @@ struct State {
     bool drawerAdded = false;
     int64_t updatedFrame = -1;
     ViewCamera camera;
-    PointerState pointer;
+    std::map<int, PointerState> pointers;  // by touch id; the mouse is kMousePointer
     Handle<Component> focus;
     int drawn = 0;
 };
@@ -404,7 +406,11 @@ glm::vec2 UISystem::PointerPosition() {
 
 SceneObject* UISystem::ObjectUnderPointer() { return Raycast(PointerPosition()); }
 
-bool UISystem::IsDragging() { return S().pointer.dragging; }
+bool UISystem::IsDragging() {
+    for (const auto& [id, p] : S().pointers)
+        if (p.dragging) return true;
+    return false;
+}
 
 void UISystem::SetFocus(Component* textField) {
     State& s = S();
@@ -417,27 +423,8 @@ Component* UISystem::Focused() { return S().focus.Get(); }
 
 int UISystem::LastDrawnControls() { return S().drawn; }
 
-void UISystem::Update() {
-    State& s = S();
-    Engine& engine = Engine::Current();
-    if (s.updatedFrame == engine.Time().frameCount) return;
-    s.updatedFrame = engine.Time().frameCount;
-    LayoutNow();
-
-    const InputState& in = engine.Input();
-    glm::vec2 pos = in.mousePosition;
-    bool pressed = in.mousePressed[0], released = in.mouseReleased[0];
-    if (!in.touches.empty()) {
-        const TouchPoint& t = in.touches.front();
-        pos = t.position;
-        pressed = t.began;
-        released = t.ended;
-    } else if (in.cursorLocked) {
-        pressed = false;  // a locked cursor's clicks belong to the game, not to the controls under it
-    }
-    PointerState& p = s.pointer;
-    if (s.focus.RawIndex() != 0 && s.focus.IsNone()) SetFocus(nullptr);
-
+// One pointer's press, drag and release against the controls under it.
+static void RoutePointer(State& s, PointerState& p, glm::vec2 pos, bool pressed, bool released) {
     auto event = [&](SceneObject* hit) {
         PointerEvent e;
         e.position = pos;
@@ -450,12 +437,12 @@ void UISystem::Update() {
     };
 
     if (pressed) {
-        SceneObject* hit = Raycast(pos);
+        SceneObject* hit = UISystem::Raycast(pos);
         p = PointerState{};
         p.down = true;
         p.pressPosition = p.lastPosition = pos;
         p.pressed = Handle<SceneObject>(hit);
-        if (Component* focus = s.focus.Get(); focus && !IsUnder(hit, focus->Owner())) SetFocus(nullptr);
+        if (Component* focus = s.focus.Get(); focus && !IsUnder(hit, focus->Owner())) UISystem::SetFocus(nullptr);
         if (hit) {
             p.pressTarget = Handle<Component>(FindHandler<PointerPressHandler>(hit));
             p.clickTarget = Handle<Component>(FindHandler<PointerClickHandler>(hit));
@@ -468,18 +455,18 @@ void UISystem::Update() {
     if (p.down && !pressed && pos != p.lastPosition) {
         if (!p.dragging && !p.dragTarget.IsNone() && glm::length(pos - p.pressPosition) >= kDragThreshold) {
             p.dragging = true;
-            const PointerEvent e = event(Raycast(pos));
+            const PointerEvent e = event(UISystem::Raycast(pos));
             Send<PointerDragHandler>(p.dragTarget, "drag start", [&](auto& h) { h.OnBeginDrag(e); });
         }
         if (p.dragging) {
-            const PointerEvent e = event(Raycast(pos));
+            const PointerEvent e = event(UISystem::Raycast(pos));
             Send<PointerDragHandler>(p.dragTarget, "drag move", [&](auto& h) { h.OnDrag(e); });
         }
         p.lastPosition = pos;
     }
 
     if (p.down && released) {
-        SceneObject* hit = Raycast(pos);
+        SceneObject* hit = UISystem::Raycast(pos);
         const PointerEvent e = event(hit);
         Send<PointerPressHandler>(p.pressTarget, "pointer up", [&](auto& h) { h.OnPointerUp(e); });
         if (p.dragging) {
@@ -493,11 +480,45 @@ void UISystem::Update() {
         p = PointerState{};
         p.lastPosition = pos;
     }
+}
+
+void UISystem::Update() {
+    State& s = S();
+    Engine& engine = Engine::Current();
+    if (s.updatedFrame == engine.Time().frameCount) return;
+    s.updatedFrame = engine.Time().frameCount;
+    LayoutNow();
+
+    const InputState& in = engine.Input();
+    if (s.focus.RawIndex() != 0 && s.focus.IsNone()) SetFocus(nullptr);
+
+    // Every finger is a pointer of its own, so a stick and a drag area can be held at once; without
+    // touches the mouse is the one pointer.
+    struct Sample {
+        int id;
+        glm::vec2 pos;
+        bool pressed, released;
+    };
+    std::vector<Sample> samples;
+    if (in.touches.empty()) {
+        // A locked cursor's clicks belong to the game, not to the controls under it.
+        samples.push_back({kMousePointer, in.mousePosition, in.mousePressed[0] && !in.cursorLocked, in.mouseReleased[0]});
+    } else {
+        for (const TouchPoint& t : in.touches) samples.push_back({t.id, t.position, t.began, t.ended});
+    }
+    std::erase_if(s.pointers, [&](const auto& entry) {
+        const bool present = std::any_of(samples.begin(), samples.end(), [&](const Sample& x) { return x.id == entry.first; });
+        return !present && !entry.second.down;
+    });
+    for (const Sample& sample : samples)
+        RoutePointer(s, s.pointers[sample.id], sample.pos, sample.pressed, sample.released);
 
     if (in.wheel != 0.0f)
-        if (SceneObject* hit = Raycast(pos))
+        if (SceneObject* hit = Raycast(in.mousePosition))
             if (Component* target = FindHandler<PointerScrollHandler>(hit)) {
-                const PointerEvent e = event(hit);
+                PointerEvent e;
+                e.position = in.mousePosition;
+                e.hit = Handle<SceneObject>(hit);
                 Send<PointerScrollHandler>(Handle<Component>(target), "scroll",
                                            [&](auto& h) { h.OnScroll(e, in.wheel); });
             }

@@ -1,6 +1,7 @@
 #pragma once
-// Pointer events of the UI: the router finds the object under the pointer with its own hit test and hands
-// each event to the nearest component on that object or its ancestors that takes it.
+// Pointer events of the UI: the router finds the object under each pointer (the mouse, or every finger on
+// its own) with its own hit test and hands each event to the nearest component on that object or its
+// ancestors that takes it.
 #include "engine/core/Object.h"
 
 #include <glm/vec2.hpp>

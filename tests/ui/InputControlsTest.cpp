@@ -104,4 +104,32 @@ TEST_F(InputControlsTest, JoystickFollowsThePointerWithinItsRadiusAndSpringsBack
     EXPECT_NEAR(knob->Get<UIRect>()->ScreenCenter().y, c.y, 0.5f);
 }
 
+TEST_F(InputControlsTest, TwoFingersWorkTwoControlsAtOnce) {
+    SceneObject* area = Box("PlayerJoyStick", nullptr, {0.25f, 0.5f}, {0, 0}, {200, 200});
+    Joystick* stick = area->Add<Joystick>();
+    SceneObject* box = Box("Button", nullptr, {0.75f, 0.5f}, {0, 0}, {200, 100});
+    int clicks = 0;
+    box->Add<Button>()->onClick.AddListener([&] { ++clicks; });
+    Frames(1);
+    const glm::vec2 c = area->Get<UIRect>()->ScreenCenter();
+    const float radius = area->Get<UIRect>()->ScreenSize().x * 0.5f;
+    glm::vec2 button;
+    ASSERT_TRUE(PointerScript::CenterOf(box, button));
+
+    auto& touches = E().Input().touches;
+    touches.push_back({7, c, true, false});
+    Frames(1);
+    touches[0].position = c + glm::vec2(radius, 0.0f);
+    touches.push_back({8, button, true, false});  // a second finger on the button, the first still held
+    Frames(1);
+    EXPECT_NEAR(stick->Horizontal(), 1.0f, 1e-3f);
+    touches[1].ended = true;
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_NEAR(stick->Horizontal(), 1.0f, 1e-3f);  // the stick is still held
+    touches[0].ended = true;
+    Frames(1);
+    EXPECT_FLOAT_EQ(stick->Horizontal(), 0.0f);
+}
+
 }  // namespace
