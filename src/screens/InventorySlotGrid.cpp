@@ -4,17 +4,30 @@
 #include "GameConfig/ItemConfig.h"
 #include "data/GameAttributeUtilies.h"
 #include "engine/core/TypeRegistry.h"
+#include "data/GameLocalDataManager.h"
 #include "engine/scene/SceneObject.h"
+#include "game/GameManager.h"
+#include "player/PlayerControl.h"
 #include "screens/ClickSound.h"
 #include "screens/LevelItemGrid.h"
 #include "ui/ItemGrid.h"
+#include "world/WorldManager.h"
 
 ENGINE_REGISTER_COMPONENT(InventorySlotGrid);
 
 namespace {
 // The player's hands take the live stack of the archive, so wear on the tool reaches the saved items.
 void PutInPlayersHands(const std::optional<HoldItem>& shown) {
-    (void)shown;
+    GameManager* gm = GameManager::Instance();
+    WorldManager* world = gm ? gm->worldManager.Get() : nullptr;
+    engine::SceneObject* target = world ? world->cameraTarget.Get() : nullptr;
+    PlayerControl* player = target ? target->Get<PlayerControl>() : nullptr;
+    if (player == nullptr) return;
+    HoldItem* live = nullptr;
+    GameLocalDataManager* data = GameLocalDataManager::Instance();
+    if (shown && data != nullptr && data->currentArchiveData)
+        live = HoldItemUtilities::GetHoldItem(data->currentArchiveData->_ArchivePlayerData._InventorySlots, shown->itemID);
+    player->SwitchHeldItem(live);
 }
 }  // namespace
 

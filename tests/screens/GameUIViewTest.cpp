@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "entities/DropItems.h"
+#include "player/PlayerControl.h"
 #include "engine/tween/Tween.h"
 #include "screens/GameUIView.h"
 #include "screens/DictionaryPopupUIView.h"
@@ -20,10 +21,11 @@ namespace {
 
 class HudTest : public TowerTest {
 protected:
-    // A level's world manager with the player standing at a scene position.
-    WorldManager* World(const glm::vec3& playerAt, const glm::vec3& offset) {
+    // A level's world manager with the player (a bare object, or the real character) at a scene position.
+    WorldManager* World(const glm::vec3& playerAt, const glm::vec3& offset, bool character = false) {
         WorldManager* wm = E().CreateObject("WorldManager")->Add<WorldManager>();
-        SceneObject* player = E().CreateObject("Player");
+        SceneObject* player = character ? E().Instantiate(*GameManager::Instance()->gameResourcesConfig->player)
+                                        : E().CreateObject("Player");
         player->SetPosition(playerAt);
         wm->cameraTarget = player;
         wm->worldTerrainOffset = offset;
@@ -157,12 +159,16 @@ TEST_F(HudTest, QuickBarSlotsSelectionHighlightAndCounts) {
     stray.itemID = "stray";
     stray.itemIndex = 9;
     Player()._InventorySlots.push_back(stray);
+    PlayerControl* pc = World({0, 0, 0}, {0, 0, 0}, true)->cameraTarget->Get<PlayerControl>();
+    ASSERT_NE(pc, nullptr);
     GameUIView* hud = OpenHud();
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(log_.Contains("快捷栏物品 stray 的格子 9 不在快捷栏内，已跳过"));
     auto slots = hud->InventorySlots();
     ASSERT_EQ(slots.size(), 7u);
     EXPECT_TRUE(Highlighted(slots[0]));  // the remembered slot is selected at once
+    ASSERT_NE(pc->HeldStack(), nullptr);
+    EXPECT_EQ(pc->HeldStack()->itemID, Player()._InventorySlots[0].itemID);
     EXPECT_EQ(slots[0]->itemNumber->Text(), "12");
     EXPECT_EQ(slots[1]->itemNumber->Text(), "");  // one item keeps the template's text
     EXPECT_TRUE(slots[3]->itemDurability->Owner()->IsActiveLocally());
@@ -177,6 +183,11 @@ TEST_F(HudTest, QuickBarSlotsSelectionHighlightAndCounts) {
     for (int i = 0; i < 7; ++i) EXPECT_EQ(Highlighted(slots[i]), i == 3) << i;
     ASSERT_TRUE(slots[3]->currentHoldItem.has_value());
     EXPECT_EQ(slots[3]->currentHoldItem->itemConfigID, Item("StonePickaxe")->configUUID);
+    ASSERT_NE(pc->HeldStack(), nullptr);
+    EXPECT_EQ(pc->HeldStack(), HoldItemUtilities::GetHoldItem(Player()._InventorySlots, slots[3]->currentHoldItem->itemID));
+    ASSERT_TRUE(Press(slots[5]->button));  // an empty slot: empty hands
+    EXPECT_EQ(pc->HeldStack(), nullptr);
+    ASSERT_TRUE(Press(slots[3]->button));
 
     // A rebuild selects nothing and keeps the choice.
     hud->RefreshInventory();
@@ -185,6 +196,8 @@ TEST_F(HudTest, QuickBarSlotsSelectionHighlightAndCounts) {
     ASSERT_EQ(slots.size(), 7u);
     for (auto* s : slots) EXPECT_FALSE(Highlighted(s));
     EXPECT_EQ(hud->currentSelect, 3);
+    ASSERT_NE(pc->HeldStack(), nullptr);  // still in the hands
+    EXPECT_EQ(pc->HeldStack()->itemConfigID, Item("StonePickaxe")->configUUID);
 
     // A remembered slot outside the bar selects nothing.
     hud->currentSelect = 7;
