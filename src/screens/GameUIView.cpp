@@ -13,12 +13,14 @@
 #include "screens/DictionaryPopupUIView.h"
 #include "screens/GameLogPopupUIView.h"
 #include "screens/GuideBookPopupUIView.h"
+#include "screens/BagPopupUIView.h"
 #include "screens/BuildPopupUIView.h"
 #include "screens/InventorySlotGrid.h"
 #include "screens/LevelUtilities.h"
 #include "screens/SettingPopupUIView.h"
 #include "screens/TaskGrid.h"
 #include "screens/TipsForGettingItems.h"
+#include "screens/WorldMapPopupUIView.h"
 #include "ui/ItemGrid.h"
 #include "ui/WarnPopupUIView.h"
 #include "world/WorldManager.h"
@@ -94,6 +96,8 @@ void GameUIView::InitView() {
     bind(btn_Dictionary, &GameUIView::OpenPopupView<DictionaryPopupUIView>);
     bind(btn_GuideBook, &GameUIView::OpenPopupView<GuideBookPopupUIView>);
     bind(btn_Build, &GameUIView::OpenPopupView<BuildPopupUIView>);
+    bind(btn_WorldMap, &GameUIView::OpenPopupView<WorldMapPopupUIView>);
+    bind(btn_Bag, &GameUIView::OpenPopupView<BagPopupUIView>);
     bind(btn_GameLog, &GameUIView::OpenPopupView<GameLogPopupUIView>);
     if (engine::Button* b = btn_ReturnTower.Get())
         b->onClick.AddListener([self] {

@@ -7,11 +7,13 @@
 #include "player/PlayerControl.h"
 #include "engine/tween/Tween.h"
 #include "screens/GameUIView.h"
+#include "screens/BagPopupUIView.h"
 #include "screens/DictionaryPopupUIView.h"
 #include "screens/InventorySlotGrid.h"
 #include "screens/SettingPopupUIView.h"
 #include "screens/TaskGrid.h"
 #include "screens/TipsForGettingItems.h"
+#include "screens/WorldMapPopupUIView.h"
 #include "ui/WarnPopupUIView.h"
 #include "world/WorldManager.h"
 
@@ -248,6 +250,21 @@ TEST_F(HudTest, MenuButtonsHideTheHudAndTheReturnAsksFirst) {
     auto* settings = UI().TryGetUIView<SettingPopupUIView>();
     ASSERT_NE(settings, nullptr);
     settings->CloseView();
+    Frames(1);
+    EXPECT_TRUE(hud->hideUI->IsActiveLocally());
+
+    // The bag and the map: hidden while open, shown again when they close.
+    World({0, 0, 0}, {0, 0, 0});
+    ASSERT_TRUE(Press(hud->btn_Bag));
+    EXPECT_FALSE(hud->hideUI->IsActiveLocally());
+    ASSERT_NE(UI().TryGetUIView<BagPopupUIView>(), nullptr);
+    UI().TryGetUIView<BagPopupUIView>()->CloseView();
+    Frames(1);
+    EXPECT_TRUE(hud->hideUI->IsActiveLocally());
+    ASSERT_TRUE(Press(hud->btn_WorldMap));
+    EXPECT_FALSE(hud->hideUI->IsActiveLocally());
+    ASSERT_NE(UI().TryGetUIView<WorldMapPopupUIView>(), nullptr);
+    UI().TryGetUIView<WorldMapPopupUIView>()->CloseView();
     Frames(1);
     EXPECT_TRUE(hud->hideUI->IsActiveLocally());
 

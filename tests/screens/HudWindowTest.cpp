@@ -4,6 +4,7 @@
 #include "GameConfig/LevelConfig.h"
 #include "data/GameLocalDataManager.h"
 #include "data/GameUtility.h"
+#include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Backend.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"
 #include "game/TimeUtility.h"
+#include "player/PlayerControlUIView.h"
 #include "screens/GameUIView.h"
 #include "screens/InventorySlotGrid.h"
 #include "screens/StartUIView.h"
@@ -148,6 +150,37 @@ TEST_F(HudWindowTest, TasksBarsQuickBarAndTipsAreDrawn) {
     EXPECT_GE(CountIn(shot, hud->TipForGettingItemParent.Get(), Bright), 100) << "tips";
     EXPECT_GE(CountIn(shot, hud->InventorySlots()[2]->itemNumber->Owner(), Bright), 20) << "stack count";
     EXPECT_GE(CountIn(shot, hud->btn_Bag->Owner(), Bright), 60) << "bag button";
+}
+
+TEST_F(HudWindowTest, TouchControlsLieOverTheHudWithoutCoveringIt) {
+    auto archive = std::make_shared<ArchiveData>();
+    archive->_FileName = GameUtility::GenerateUniqueId();
+    GameLocalDataManager::Instance()->currentArchiveData = archive;
+    UIManager* ui = UIManager::Instance();
+    ui->CloseUIView<StartUIView>();
+    GameUIView* hud = ui->OpenUIView<GameUIView>();
+    ASSERT_NE(hud, nullptr);
+    hud->SetTaskView(engine_->GetAssets().Load<LevelConfig>("GameConfig/LocalConfig/Levels/L0_FirstSteps"));
+    Application::SetPlatform("Android");
+    PlayerControlUIView* input = ui->OpenUIView<PlayerControlUIView>();
+    ASSERT_NE(input, nullptr);
+    Frames(3);
+    Application::SetPlatform("");
+    ASSERT_TRUE(input->mainView->IsActiveLocally());
+
+    Shot shot;
+    Save("touch", shot);
+    EXPECT_GE(CountIn(shot, input->attack->Owner(), Bright), 100) << "attack button";
+    EXPECT_GE(CountIn(shot, input->mainView->FindChild("PlayerJoyStick/Knob"), Bright), 500) << "joystick knob";
+    EXPECT_GE(CountIn(shot, hud->taskViewParent.Get(), Bright), 300) << "task lines still shown";
+    // Every HUD button still takes the pointer: nothing of the touch controls lies over it.
+    UISystem::LayoutNow();
+    for (auto* b : {&hud->btn_Bag, &hud->btn_Setting, &hud->btn_ReturnTower}) {
+        const glm::vec2 c = (*b)->Owner()->Get<UIRect>()->ScreenCenter();
+        EXPECT_EQ(UISystem::Raycast(c), (*b)->Owner());
+    }
+    for (InventorySlotGrid* slot : hud->InventorySlots())
+        EXPECT_EQ(UISystem::Raycast(slot->Owner()->Get<UIRect>()->ScreenCenter()), slot->Owner());
 }
 
 }  // namespace
