@@ -231,7 +231,9 @@ TEST_F(BagPopupTest, ClosingShowsTheHudAgainWithTheQuickBarRebuiltFromTheSlots) 
     ASSERT_NE(hud, nullptr);
     hud->SetTaskView(Level("L0_FirstSteps"));
     Frames(1);
-    hud->OpenPopupView<BagPopupUIView>();
+    int sounds = ClickSounds();
+    ASSERT_TRUE(Press(hud->btn_Bag));
+    EXPECT_EQ(ClickSounds(), sounds + 1);
     EXPECT_FALSE(hud->hideUI->IsActiveLocally());
     bag_ = UI().TryGetUIView<BagPopupUIView>();
     ASSERT_NE(bag_, nullptr);
@@ -240,7 +242,7 @@ TEST_F(BagPopupTest, ClosingShowsTheHudAgainWithTheQuickBarRebuiltFromTheSlots) 
 
     ASSERT_TRUE(Drag(Cell(bag_->bagItemGridsParent, 0)->Owner(), Cell(bag_->inventorySlotParent, 3)->Owner()));
     EXPECT_FALSE(hud->InventorySlots()[3]->currentHoldItem) << "the HUD waits for the bag to close";
-    const int sounds = ClickSounds();
+    sounds = ClickSounds();
     engine::PointerScript::Click(E(), {20.0f, 20.0f});  // the background, outside the panel
     EXPECT_EQ(ClickSounds(), sounds + 1);
     EXPECT_EQ(UI().TryGetUIView<BagPopupUIView>(), nullptr);

@@ -75,7 +75,8 @@ TEST_F(LevelPopupsWindowTest, BagShowsCoinsMoliBothGridsAndTheClickedItem) {
 
     GameUIView* hud = OpenHud();
     ASSERT_NE(hud, nullptr);
-    hud->OpenPopupView<BagPopupUIView>();
+    engine::UISystem::LayoutNow();
+    ASSERT_TRUE(engine::PointerScript::ClickObject(E(), hud->btn_Bag->Owner()));
     Frames(2);
     BagPopupUIView* bag = ui_->TryGetUIView<BagPopupUIView>();
     ASSERT_NE(bag, nullptr);
@@ -111,7 +112,8 @@ TEST_F(LevelPopupsWindowTest, MapShowsTheStreamedChunksAndZooms) {
 
     GameUIView* hud = OpenHud();
     ASSERT_NE(hud, nullptr);
-    hud->OpenPopupView<WorldMapPopupUIView>();
+    engine::UISystem::LayoutNow();
+    ASSERT_TRUE(engine::PointerScript::ClickObject(E(), hud->btn_WorldMap->Owner()));
     Frames(2);
     WorldMapPopupUIView* map = ui_->TryGetUIView<WorldMapPopupUIView>();
     ASSERT_NE(map, nullptr);

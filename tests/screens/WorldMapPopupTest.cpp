@@ -141,7 +141,8 @@ TEST_F(WorldMapTest, OpenedFromTheHudItShowsTheHudAgainWhenClosed) {
     GameUIView* hud = UIManager::Instance()->OpenUIView<GameUIView>();
     ASSERT_NE(hud, nullptr);
     Frames(1);
-    hud->OpenPopupView<WorldMapPopupUIView>();
+    engine::LayoutGroup::ForceRebuild(hud->Owner());
+    ASSERT_TRUE(engine::PointerScript::ClickObject(E(), hud->btn_WorldMap->Owner()));
     EXPECT_FALSE(hud->hideUI->IsActiveLocally());
     WorldMapPopupUIView* map = UIManager::Instance()->TryGetUIView<WorldMapPopupUIView>();
     ASSERT_NE(map, nullptr);
