@@ -20,6 +20,7 @@
 #include "game/GameManager.h"
 #include "navigation/PathfindingAgent.h"
 #include "player/Damage.h"
+#include "player/PlayerControl.h"
 #include "ui/DamageTextWorldPopupUIView.h"
 #include "ui/MonsterHPWorldPopupUIView.h"
 #include "ui/UIManager.h"
@@ -80,10 +81,10 @@ void Monsters::InitStateMachine() {
     sm->AddState(static_cast<int>(MonsterStateEnum::受击), std::make_unique<MonsterBehavior::GetHit>(this));
 }
 
-namespace {
-// Whether the player object's control reports it dead.
-bool PlayerIsDead(const engine::SceneObject*) { return false; }
-}  // namespace
+bool Monsters::IsPlayerDead(const engine::SceneObject* player) {
+    const PlayerControl* control = player != nullptr ? player->GetInParent<PlayerControl>() : nullptr;
+    return control != nullptr && control->isDie;
+}
 
 void Monsters::DetectPlayer() {
     if (isPlayerDetected) return;
@@ -91,7 +92,7 @@ void Monsters::DetectPlayer() {
     engine::Physics::OverlapSphere(Owner()->Position(), DetectionRadius, found);
     for (engine::Collider* c : found) {
         engine::SceneObject* o = c->Owner();
-        if (!o->CompareTag("Player") || PlayerIsDead(o)) continue;
+        if (!o->CompareTag("Player") || IsPlayerDead(o)) continue;
         isPlayerDetected = true;
         playerTarget = o;
         engine::Log::Info("发现玩家" + o->Name());

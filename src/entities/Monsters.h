@@ -64,6 +64,8 @@ public:
     // The animator's parameters; nothing without an animator.
     void SetMoving(bool moving);
     void SetTrigger(const char* trigger);
+    // Whether the player object's control reports it dead; a player without one counts as alive.
+    static bool IsPlayerDead(const engine::SceneObject* player);
     // The level the spawner gave.
     int Level() const { return level_; }
 

@@ -6,6 +6,8 @@
 #include "engine/physics/Collider.h"
 #include "entities/DropItems.h"
 #include "entities/MonsterBehavior/Attack.h"
+#include "player/PlayerControl.h"
+#include "player/ProjectileSkill.h"
 #include "ui/DamageTextWorldPopupUIView.h"
 #include "ui/MonsterHPWorldPopupUIView.h"
 
@@ -206,6 +208,66 @@ TEST_F(MonsterTest, AMonsterKeepsItsWorldPlaceAcrossAnOriginShift) {
     Frames(5);
     const glm::vec3 now = WorldFrame::ToWorld(boar->Owner()->Position());
     EXPECT_LT(glm::distance(glm::vec2(now.x, now.z), glm::vec2(goal.x, goal.z)), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MonsterTest, ADeadPlayerIsNeitherNoticedNorStruck) {
+    auto t = E().GetAssets().Load<engine::Template>("GameResources/Characters/Player");
+    engine::SceneObject* hero = E().Instantiate(*t);
+    E().Destroy(player);
+    player = hero;
+    auto* control = hero->Get<PlayerControl>();
+    ASSERT_NE(control, nullptr);
+    E().RunPendingStarts();
+    Monsters* boar = Spawn("Boar", 1);
+    Settle();
+
+    control->isDie = true;
+    PlacePlayer({3, 0, 0});
+    Frames(5);
+    EXPECT_FALSE(boar->isPlayerDetected);
+
+    control->isDie = false;
+    Frames(2);
+    ASSERT_EQ(StateOf(boar), static_cast<int>(MonsterState::跟随));
+    // Dies right beside it: the chase enters the attack and leaves it in the same step, without a strike.
+    const float hp = control->playerAttribute.HP.currentValue;
+    control->isDie = true;
+    PlacePlayer(boar->Owner()->Position() + glm::vec3(1.0f, 0, 0));
+    log_.Clear();
+    E().PhysicsStep();
+    EXPECT_EQ(log_.Count("进入攻击范围"), 1);
+    EXPECT_EQ(log_.Count("怪物锁定解除"), 1);
+    EXPECT_EQ(StateOf(boar), static_cast<int>(MonsterState::巡逻));
+    EXPECT_FALSE(boar->isPlayerDetected);
+    Frames(90);
+    EXPECT_FALSE(boar->attackCollider->IsEnabled());
+    EXPECT_EQ(control->playerAttribute.HP.currentValue, hp);
+    EXPECT_FALSE(boar->isPlayerDetected);
+}
+
+TEST_F(MonsterTest, AMonsterWithASkillCastsItWithItsLevelledAttributes) {
+    player->Get<engine::BoxCollider>()->size = {0.6f, 3.0f, 0.6f};
+    Monsters* spider = Spawn("Spider", 2);  // 8 Attack at level 1
+    Settle();
+    PlacePlayer({4.5f, 0.5f, 0});
+    E().PhysicsStep();
+    Frames(1);
+    ASSERT_TRUE(WaitFor(spider, MonsterState::攻击, 1.0));
+    Wait(0.21);
+    EXPECT_FALSE(spider->attackCollider->IsEnabled());
+    auto shots = E().FindAll<ProjectileSkill>();
+    ASSERT_EQ(shots.size(), 1u);
+    Damage* volume = shots[0]->Owner()->GetInChildren<Damage>();
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->attackerAttribute.Attack.currentValue, 16.0f);
+    EXPECT_EQ(volume->currentHitType, Damage::HitType::玩家);
+    Wait(1.0);
+    EXPECT_EQ(receiver->hits, (std::vector<float>{16.0f}));
+    EXPECT_FALSE(spider->attackCollider->IsEnabled());
 }
 
 }  // namespace

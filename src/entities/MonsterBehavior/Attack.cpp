@@ -5,7 +5,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
 #include "entities/Monsters.h"
+#include "engine/core/Log.h"
 #include "player/Damage.h"
+#include "player/Skill.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -57,6 +59,16 @@ void Attack::Strike() {
             d->ReSetDamage(Damage::HitType::玩家, config->monstersGameAttribute, nullptr, 1.0f);
         return;
     }
+    const engine::SceneObject* self = monster->Owner();
+    const glm::vec3 p = self->Position();
+    const glm::quat r = self->Rotation();
+    const glm::vec3 f = self->Forward();
+    engine::Log::InfoF("怪物位置: ({0}, {1}, {2})", p.x, p.y, p.z);
+    engine::Log::InfoF("怪物旋转: ({0}, {1}, {2}, {3})", r.x, r.y, r.z, r.w);
+    engine::Log::InfoF("怪物朝向: ({0}, {1}, {2})", f.x, f.y, f.z);
+    if (Skill* skill = Skill::Instance())
+        skill->UseSkill(config->subSkillConfig, monster->monsterAttribute, nullptr, monster->Owner(),
+                        Damage::HitType::玩家);
 }
 
 void Attack::Exit() {

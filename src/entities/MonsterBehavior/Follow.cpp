@@ -14,10 +14,6 @@
 
 namespace MonsterBehavior {
 
-namespace {
-bool PlayerIsDead(const engine::SceneObject*) { return false; }
-}  // namespace
-
 void Follow::Enter() {
     if (engine::SceneObject* player = monster->playerTarget.Get()) monster->RequestPathTo(player->Position());
 }
@@ -39,7 +35,7 @@ void Follow::PhysicsTick() {
     }
 
     // A target that is gone counts as lost.
-    if (player == nullptr || glm::distance(here, there) > LeashDistance || PlayerIsDead(player)) {
+    if (player == nullptr || glm::distance(here, there) > LeashDistance || Monsters::IsPlayerDead(player)) {
         monster->playerTarget.Reset();
         monster->isPlayerDetected = false;
         sm->ChangeState(static_cast<int>(Monsters::MonsterStateEnum::待机));
