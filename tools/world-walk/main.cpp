@@ -1,10 +1,16 @@
 // Streams a level world around a viewer walking in a straight line, through the game's own terrain
 // manager, entity pool and navigation group:
 //   world-walk SEED [--level NAME] [--frames N] [--speed S] [--workers N] [--screenshot PATH] [--headless]
+//              [--monsters] [--cycle S] [--chase-screenshot PATH] [--attack-screenshot PATH]
 // NAME is a level's asset name (L0_FirstSteps) or its configUUID; the first level by default. It
 // prints the first pass's wall time, then every second of the walk the stored and shown chunks, the
 // pooled and placed entities and the longest frame, and at the end the resident memory. With a
-// window the world is drawn from a camera behind and above the viewer.
+// window the world is drawn from a camera behind and above the viewer. With --monsters the viewer is the
+// game's player and the real spawner tops up monsters every S seconds of game time (10 by default); the
+// lines then count them by state, the camera turns to the nearest hunting monster, and a screenshot is
+// saved when a monster first chases the player and when one first strikes (the walk ends once both are).
+#include "MonsterWalk.h"
+
 #include "GameConfig/GameConfigUtility.h"
 #include "GameConfig/LevelConfig.h"
 #include "core/ObjectPoolManager.h"
@@ -17,6 +23,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderStats.h"
 #include "engine/scene/SceneManager.h"
@@ -47,10 +54,14 @@ struct Options {
     int workers = 0;
     std::string screenshot;
     bool headless = false;
+    bool monsters = false;
+    float cycle = 10.0f;
+    std::string chaseScreenshot, attackScreenshot;
 };
 
 const char* kUsage =
-    "usage: world-walk SEED [--level NAME] [--frames N] [--speed S] [--workers N] [--screenshot PATH] [--headless]";
+    "usage: world-walk SEED [--level NAME] [--frames N] [--speed S] [--workers N] [--screenshot PATH] [--headless]\n"
+    "                  [--monsters] [--cycle S] [--chase-screenshot PATH] [--attack-screenshot PATH]";
 
 template <class T>
 bool ParseNumber(std::string_view text, T& value) {
@@ -85,6 +96,14 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return error = "--screenshot needs a path", false;
             o.screenshot = v;
+        } else if (a == "--monsters") {
+            o.monsters = true;
+        } else if (a == "--cycle") {
+            if (!value(v) || !ParseNumber(v, o.cycle) || !std::isfinite(o.cycle) || o.cycle <= 0)
+                return error = "--cycle needs seconds above 0", false;
+        } else if (a == "--chase-screenshot" || a == "--attack-screenshot") {
+            if (!value(v) || v.empty()) return error = std::string(a) + " needs a path", false;
+            (a == "--chase-screenshot" ? o.chaseScreenshot : o.attackScreenshot) = v;
         } else if (!haveSeed && ParseNumber(a, o.seed)) {
             haveSeed = true;
         } else {
@@ -199,9 +218,12 @@ int main(int argc, char** argv) {
         const glm::vec3 heading(1.0f, 0.0f, 0.0f);
         const glm::vec3 start = heading * level->areaType.areaRange.x;
         WorldFrame::SetWorldTerrainOffset(glm::round(start / 512.0f) * 512.0f);
-        engine::SceneObject* viewer = engine.CreateObject("Player");
-        viewer->SetTag("Player");
-        viewer->SetPosition(WorldFrame::ToScene(start));
+        engine::SceneObject* viewer = options.monsters ? MonsterWalk::MakePlayer(engine, WorldFrame::ToScene(start)) : nullptr;
+        if (viewer == nullptr) {
+            viewer = engine.CreateObject("Player");
+            viewer->SetTag("Player");
+            viewer->SetPosition(WorldFrame::ToScene(start));
+        }
         WorldFrame::SetCameraTarget(viewer);
         auto* pool = engine.CreateObject("ObjectPoolManager")->Add<ObjectPoolManager>();
         auto* tm = engine.CreateObject("TerrainManager")->Add<TerrainManager>();
@@ -243,6 +265,26 @@ int main(int argc, char** argv) {
         std::printf("first pass: %zu chunks in %.0f ms (%d frames, longest %.2f ms)\n", tm->terrainChunkDictionary.size(),
                     passMs, passFrames, longestPassFrame);
 
+        std::unique_ptr<MonsterWalk> monsters;
+        if (options.monsters) {
+            monsters = std::make_unique<MonsterWalk>(engine, *tm, options.cycle);
+            // Stand the player on the ground the first pass has built.
+            engine::RaycastHit hits[8];
+            const int n = engine::Physics::Raycast(viewer->Position() + glm::vec3(0, 100, 0), glm::vec3(0, -1, 0), 200,
+                                                   hits, 8, engine::kAllLayers, engine::TriggerPolicy::Ignore);
+            for (int i = 0; i < n; ++i)
+                if (hits[i].collider->Owner()->CompareTag("Ground")) {
+                    viewer->SetPosition(hits[i].point + glm::vec3(0, 0.05f, 0));
+                    break;
+                }
+        }
+        double attackSeen = -1.0;
+        bool chaseSaved = options.chaseScreenshot.empty(), attackSaved = options.attackScreenshot.empty();
+        auto shoot = [&](const std::string& path, const char* what) {
+            if (engine.GetBackend().SaveScreenshot(path)) std::printf("%s screenshot: %s\n", what, path.c_str());
+            else std::fprintf(stderr, "world-walk: no %s screenshot written (%s)\n", what, headless ? "headless" : "error");
+        };
+
         // The walk: one line per second of game time.
         double longest = 0.0, longestOverall = 0.0;
         size_t mostStored = 0;
@@ -257,8 +299,22 @@ int main(int argc, char** argv) {
             }
             viewer->SetPosition(viewer->Position() + heading * (options.speed * dt));
             walked += options.speed * dt;
-            PlaceCamera(*camera, *viewer, heading);
+            if (!monsters || !monsters->FaceFight(*camera, *viewer)) PlaceCamera(*camera, *viewer, heading);
+            if (monsters) monsters->Step(dt);
             const double ms = frame(dt);
+            if (monsters) {
+                const MonsterWalk::Counts m = monsters->Count();
+                if (!chaseSaved && m.chasing > 0) {
+                    shoot(options.chaseScreenshot, "chase");
+                    chaseSaved = true;
+                }
+                if (m.attacking > 0 && attackSeen < 0.0) attackSeen = engine.Time().time;
+                // A little after the wind-up, with the strike under way.
+                if (!attackSaved && attackSeen >= 0.0 && engine.Time().time - attackSeen >= 0.3) {
+                    shoot(options.attackScreenshot, "attack");
+                    attackSaved = true;
+                }
+            }
             longest = std::max(longest, ms);
             longestOverall = std::max(longestOverall, ms);
             sinceReport += dt;
@@ -268,6 +324,11 @@ int main(int argc, char** argv) {
                 std::printf("t=%5.1fs x=%7.1f stored %3zu shown %3zu pooled %5zu placed %5zu longest frame %.2f ms",
                             engine.Time().time, WorldFrame::GetCameraOffsetPosition().x, c.stored, c.shown, c.pooled,
                             c.placed, longest);
+                if (monsters) {
+                    const MonsterWalk::Counts m = monsters->Count();
+                    std::printf(" | monsters %d (patrol %d, chase %d, attack %d), dying %d", m.alive, m.patrolling,
+                                m.chasing, m.attacking, m.dead);
+                }
                 if (!headless) {
                     const engine::RenderStats& r = engine::RenderStats::Last();
                     std::printf(" | draw calls %d, cpu %.2f ms", r.drawCalls, r.CpuMilliseconds());
@@ -278,6 +339,10 @@ int main(int argc, char** argv) {
                 longest = 0.0;
             }
             if (engine.QuitRequested()) break;
+            // Both fight screenshots asked for and saved: the walk has shown what it was run for.
+            if (monsters && chaseSaved && attackSaved &&
+                !(options.chaseScreenshot.empty() && options.attackScreenshot.empty()))
+                break;
         }
         std::printf("walked %.0f units; longest frame %.2f ms; most stored %zu; resident %.1f MB at start, %.1f MB at end\n",
                     walked, longestOverall, mostStored, residentAtStart, ResidentMegabytes());

@@ -1,0 +1,47 @@
+// world-walk --monsters: the real spawner tops the level up on the tool's cycle and the lines count them.
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+int RunWorldWalk(const std::string& arguments, std::string* out = nullptr) {
+    const char* dir = std::getenv("GAME_BUILD_DIR");
+    const std::string path = std::string(dir ? dir : "build/default") + "/tools/world-walk/world-walk";
+    TempDir tmp;
+    const std::string file = (tmp.Path() / "out.txt").string();
+    const int status = std::system((path + " " + arguments + " > " + file + " 2>&1").c_str());
+    if (out != nullptr) {
+        std::ifstream in(file);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        *out = ss.str();
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(MonsterWalkTool, SpawnsOnItsCycleAndRejectsABadOne) {
+    std::string out;
+    ASSERT_EQ(RunWorldWalk("7 --headless --monsters --cycle 0.25 --speed 0 --frames 240", &out), 0) << out;
+    // Four seconds at four cycles a second: the last line counts a dozen or so, all on their feet.
+    const std::regex line(R"(\| monsters (\d+) \()");
+    std::string last;
+    for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
+        last = (*it)[1];
+    ASSERT_FALSE(last.empty()) << out;
+    EXPECT_GE(std::stoi(last), 8) << out;
+    EXPECT_LE(std::stoi(last), 16) << out;
+
+    EXPECT_EQ(RunWorldWalk("7 --headless --monsters --cycle 0"), 2);
+    EXPECT_EQ(RunWorldWalk("7 --headless --chase-screenshot"), 2);
+}
+
+}  // namespace
