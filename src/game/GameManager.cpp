@@ -11,12 +11,25 @@
 #include "data/ArchiveData.h"
 #include "data/GameLocalDataManager.h"
 #include "screens/StartUIView.h"
+#include "core/ObjectPoolManager.h"
+#include "engine/render/FollowCameraRig.h"
+#include "world/DistanceTrigger.h"
+#include "world/TerrainManager.h"
+#include "world/WorldManager.h"
 #include "ui/UIManager.h"
 
 #include <cmath>
 #include <fmt/format.h>
 
 ENGINE_REGISTER_COMPONENT(GameManager);
+
+namespace {
+// One level-world load: done once it has succeeded or given up; terrainDone once the first pass is built.
+struct LevelLoadState {
+    bool finished = false;
+    bool terrainDone = false;
+};
+}  // namespace
 
 void GameManager::OnStart() {
     if (!uiConfig) return engine::Log::Error("uiConfig is Null");
@@ -93,25 +106,99 @@ void GameManager::LoadWorld(const std::shared_ptr<ArchiveData>& archiveData, Pro
                             std::function<void()> onFailure) {
     ReportProgress(progressInfo, 0.1f, "加载中...");
     engine::Handle<GameManager> self(this);
+    // Called at most once, whichever way the load gives up; the success path checks it too.
+    auto state = std::make_shared<LevelLoadState>();
+    auto fail = [state, onFailure](const std::string& why) {
+        if (state->finished) return;
+        state->finished = true;
+        engine::Log::Error("关卡世界加载失败：" + why);
+        if (onFailure) onFailure();
+    };
+    // The level went away under the load (another scene came): nothing left to finish or to report.
+    auto abandon = [state](const std::string& why) {
+        if (state->finished) return;
+        state->finished = true;
+        engine::Log::Warning("关卡世界加载中止：" + why);
+    };
     engine::Engine::Current().Scenes().LoadAsync("GrassWorld(Test)", [self, archiveData, progressInfo, biomeConfig,
-                                                                      onSuccess, onFailure] {
-        if (self.IsNone()) return;
-        // The level world's managers, player and terrain come with the level-world work; until then the
-        // load ends with its scene and the popup keeps its first step.
-        engine::Log::Warning(fmt::format(fmt::runtime("关卡世界尚未接入：场景 GrassWorld(Test) 已载入，生物群系 {0} 的地形、玩家与界面未创建"),
-                                         biomeConfig ? biomeConfig->configUUID : std::string("(无)")));
-        (void)archiveData;
-        (void)onSuccess;
-        (void)onFailure;
+                                                                      onSuccess, fail, abandon, state] {
+        GameManager* gm = self.Get();
+        if (gm == nullptr) return;
+        engine::Engine& engine = engine::Engine::Current();
+        WorldManager* wm = engine.CreateObject("WorldManager")->Add<WorldManager>();
+        gm->worldManager = wm;
+        ObjectPoolManager* pool = engine.CreateObject("ObjectPoolManager")->Add<ObjectPoolManager>();
+        gm->objectPoolManager = pool;
+        ReportProgress(progressInfo, 0.3f, "加载星辉平原场景...");
+        TerrainManager* tm = engine.CreateObject("TerrainManager")->Add<TerrainManager>();
+        gm->terrainManager = tm;
+        ReportProgress(progressInfo, 0.7f, "加载地形...");
+        wm->InitCameraPos();
+
+        const engine::Handle<WorldManager> world(wm);
+        const engine::Handle<TerrainManager> terrain(tm);
+        tm->workerFailureEvent.AddListener([fail](const std::string& error) { fail("地形生成失败：" + error); });
+        const float timeout = gm->terrainLoadTimeout;
+        gm->DelayAction([fail, state, timeout] {
+            if (!state->terrainDone) fail(fmt::format(fmt::runtime("地形在 {0} 秒内未完成"), timeout));
+        }, timeout);
+        const int32_t seed = archiveData ? archiveData->_ArchiveSeed : 0;
+        auto onTerrainComplete = [self, world, terrain, archiveData, progressInfo, onSuccess, abandon, state] {
+            if (state->finished) return;
+            state->terrainDone = true;
+            GameManager* gm = self.Get();
+            WorldManager* wm = world.Get();
+            if (gm == nullptr || wm == nullptr || terrain.IsNone()) return abandon("地形完成时关卡已不在");
+            // A stale saved height would start the player inside the ground it now stands over.
+            wm->PlacePlayerOnGround();
+            ReportProgress(progressInfo, 0.9f, "加载游戏资源...");
+            engine::SceneObject* player = wm->cameraTarget.Get();
+            const auto& cameraTemplate = gm->gameResourcesConfig ? gm->gameResourcesConfig->playerFollowCamera : nullptr;
+            engine::SceneObject* cameraObject = cameraTemplate ? engine::Engine::Current().Instantiate(*cameraTemplate) : nullptr;
+            engine::FollowCameraRig* rig = cameraObject ? cameraObject->GetInChildren<engine::FollowCameraRig>(true) : nullptr;
+            if (rig == nullptr) {
+                engine::Log::Error("GameResourcesConfig.playerFollowCamera 没有跟随相机");
+            } else {
+                wm->playerFollowCamera = rig;
+                rig->followTarget = player;
+                rig->lookAtTarget = player;
+                rig->Snap();
+            }
+            gm->DelayAction([self, world, archiveData, progressInfo, onSuccess, abandon, state] {
+                GameManager* gm = self.Get();
+                if (gm == nullptr || world.IsNone()) return abandon("加载完成前关卡已不在");
+                gm->LoadComplete(archiveData, progressInfo, [onSuccess, state] {
+                    if (state->finished) return;
+                    state->finished = true;
+                    if (onSuccess) onSuccess();
+                }, {});
+            }, 0.2f);
+        };
+        // The first visible-chunk pass starts the workers; then every physics step tests for completion.
+        tm->LoadTerrain(seed, biomeConfig, [terrain, onTerrainComplete] {
+            if (TerrainManager* t = terrain.Get()) t->StartWaitGenTerrainComplete(onTerrainComplete);
+        }, [fail] { fail("地形无法开始加载"); });
     });
 }
 
 void GameManager::LoadComplete(const std::shared_ptr<ArchiveData>&, ProgressInfo progressInfo,
                                std::function<void()> onSuccess, std::function<void()>) {
     ReportProgress(progressInfo, 1.0f, "加载完成！");
+    WorldManager* wm = worldManager.Get();
+    if (wm != nullptr) wm->InitWorld();
     if (GameLocalDataManager* data = GameLocalDataManager::Instance())
         if (auto user = data->InitUserData()) SetUserConfig(*user);
-    DelayAction([onSuccess] {
+    const engine::Handle<WorldManager> world(wm);
+    const engine::Handle<TerrainManager> terrain(terrainManager);
+    DelayAction([world, terrain, onSuccess] {
+        WorldManager* wm = world.Get();
+        if (wm == nullptr) {
+            engine::Log::Warning("关卡已卸载，不再添加区域提示");
+            return;
+        }
+        const TerrainManager* tm = terrain.Get();
+        if (tm && tm->currentBiomeConfig) wm->Owner()->Add<DistanceTrigger>()->InitTrigger(*tm->currentBiomeConfig);
+        else engine::Log::Warning("没有生物群系配置，不添加区域提示");
         if (onSuccess) onSuccess();
     }, 0.2f);
 }

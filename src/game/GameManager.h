@@ -31,6 +31,8 @@ public:
     std::shared_ptr<GeneralConfig> generalConfig;
     std::shared_ptr<LocalConfigGroup> localConfigGroup;
     int targetFrameRate = -1;
+    // A level world whose first terrain is not built by then gives up (onFailure).
+    float terrainLoadTimeout = 30.0f;
 
     // Per-level managers, set by each level-world load. Handles: they read none once the level is gone.
     engine::Handle<WorldManager> worldManager;
@@ -62,7 +64,8 @@ public:
     // The tower hub's scene; world-space popups are cleared. The archive is not used.
     void LoadMainWorld(const std::shared_ptr<ArchiveData>& archiveData, ProgressInfo progressInfo,
                        std::function<void()> onSuccess, std::function<void()> onFailure);
-    // A level world from the archive's seed and the level's biome configuration.
+    // A level world from the archive's seed and the level's biome configuration. A chunk worker's failure,
+    // terrain not ready within terrainLoadTimeout or no terrain at all calls onFailure, once.
     void LoadWorld(const std::shared_ptr<ArchiveData>& archiveData, ProgressInfo progressInfo,
                    const std::shared_ptr<BiomeConfig>& biomeConfig, std::function<void()> onSuccess,
                    std::function<void()> onFailure);

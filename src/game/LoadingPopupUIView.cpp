@@ -4,7 +4,10 @@
 #include "data/ArchiveData.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/GameManager.h"
+#include "player/PlayerControlUIView.h"
+#include "screens/GameUIView.h"
 #include "screens/TowerPopupUIView.h"
+#include "ui/AutoDismiss.h"
 #include "ui/UIManager.h"
 
 ENGINE_REGISTER_COMPONENT(LoadingPopupUIView);
@@ -54,7 +57,17 @@ void LoadingPopupUIView::LoadResWorld(const std::shared_ptr<ArchiveData>& archiv
     engine::Handle<LoadingPopupUIView> self(this);
     gm->LoadWorld(archiveData, StepDisplay(), levelConfig->areaType.biomeConfig, [self, levelConfig] {
         if (LoadingPopupUIView* popup = self.Get()) popup->CloseView();
-        // The level's HUD and input view open here once the level world exists.
+        UIManager* ui = UIManager::Instance();
+        if (ui == nullptr) return;
+        if (GameUIView* hud = ui->OpenUIView<GameUIView>()) hud->SetTaskView(levelConfig);
+        ui->OpenUIView<PlayerControlUIView>();
         engine::Log::Info("关卡已载入：" + levelConfig->levelName);
-    }, {});
+    }, [self, archiveData] {
+        // Nothing of the level is kept: the popup goes, a toast says why, the hub loads as on a return.
+        if (LoadingPopupUIView* popup = self.Get()) popup->CloseView();
+        UIManager* ui = UIManager::Instance();
+        if (ui == nullptr) return;
+        if (auto* toast = ui->OpenOneShotPopupUIView<AutoDismiss>()) toast->SetView(kLoadFailedText);
+        if (auto* loading = ui->OpenPopupUIView<LoadingPopupUIView>()) loading->LoadMainWorld(archiveData);
+    });
 }

@@ -21,6 +21,8 @@ public:
         LoadProgressInfo(float progress, std::string description) : progress(progress), description(std::move(description)) {}
     };
 
+    static constexpr const char* kLoadFailedText = "关卡加载失败，已返回试炼塔";
+
     engine::Handle<engine::ProgressBar> progressBar;
     engine::Handle<engine::TextLabel> currentTask;
 
@@ -35,7 +37,8 @@ public:
     void LoadMainScene(std::function<void()> onSuccess);
     // The tower hub; the tower popup opens after the load.
     void LoadMainWorld(const std::shared_ptr<ArchiveData>& archiveData);
-    // A level's world around the archive's position; its HUD opens after the load.
+    // A level's world around the archive's position; its HUD opens after the load. A load that gives up
+    // closes the popup, shows kLoadFailedText and takes the player back to the hub.
     void LoadResWorld(const std::shared_ptr<ArchiveData>& archiveData, const std::shared_ptr<LevelConfig>& levelConfig);
 
     // One step on screen: the text, and the bar at progress x 100 percent.

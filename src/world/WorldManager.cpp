@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/FollowCameraRig.h"
 #include "engine/render/Material.h"
@@ -29,6 +30,7 @@
 #include <glm/vec4.hpp>
 
 #include <cmath>
+#include <optional>
 
 ENGINE_REGISTER_COMPONENT(WorldManager);
 
@@ -38,6 +40,31 @@ namespace {
 float RoundHalfEven(float v) { return std::nearbyint(v); }
 
 constexpr const char* kEffectFolder = "GameResources/Effects/";
+
+// The highest point of the chunk's terrain mesh straight above or below a scene position.
+std::optional<float> GroundHeightOf(const TerrainChunk& chunk, const glm::vec3& scenePos) {
+    const engine::SceneObject* object = chunk.chunkMeshObject.Get();
+    if (object == nullptr || !chunk.terrainChunkTempData) return std::nullopt;
+    const MeshData& mesh = chunk.terrainChunkTempData->terrainMeshData;
+    const glm::vec3 origin = object->Position();
+    const glm::vec2 p(scenePos.x - origin.x, scenePos.z - origin.z);
+    std::optional<float> best;
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const glm::vec3& a = mesh.vertices[static_cast<size_t>(mesh.triangles[t])];
+        const glm::vec3& b = mesh.vertices[static_cast<size_t>(mesh.triangles[t + 1])];
+        const glm::vec3& c = mesh.vertices[static_cast<size_t>(mesh.triangles[t + 2])];
+        // Barycentric weights in the ground plane.
+        const float det = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+        if (std::abs(det) < 1e-9f) continue;
+        const float u = ((b.z - c.z) * (p.x - c.x) + (c.x - b.x) * (p.y - c.z)) / det;
+        const float v = ((c.z - a.z) * (p.x - c.x) + (a.x - c.x) * (p.y - c.z)) / det;
+        const float w = 1.0f - u - v;
+        if (u < -1e-5f || v < -1e-5f || w < -1e-5f) continue;
+        const float y = origin.y + u * a.y + v * b.y + w * c.y;
+        if (!best || y > *best) best = y;
+    }
+    return best;
+}
 
 }  // namespace
 
@@ -88,7 +115,7 @@ void WorldManager::InitCameraPos() {
     cameraTarget = player;
     player->SetPosition(randomPositionFinder->FindRandomPosition(spawn));
     engine::Log::Info(fmt::format(fmt::runtime("玩家出生：世界坐标 ({0:.1f}, {1:.1f}, {2:.1f})，偏移 ({3:.0f}, {4:.0f}, {5:.0f})"),
-                                  p.x, p.y, p.z, worldTerrainOffset.x, worldTerrainOffset.y, worldTerrainOffset.z));
+                                  p.x, p.y, p.z, worldTerrainOffset.x + 0.0f, worldTerrainOffset.y + 0.0f, worldTerrainOffset.z + 0.0f));
 }
 
 void WorldManager::InitWorld() {
@@ -210,8 +237,8 @@ void WorldManager::CameraMoveToTarget(const glm::vec3& targetPos, std::function<
 bool WorldManager::PlacePlayerOnGround() {
     engine::SceneObject* player = cameraTarget.Get();
     if (player == nullptr) return false;
-    engine::Physics::SyncTransforms();
     const glm::vec3 feet = player->Position();
+    engine::Physics::SyncTransforms();
     const glm::vec3 from(feet.x, feet.y + 1000.0f, feet.z);
     engine::RaycastHit hits[16];
     const int n = engine::Physics::Raycast(from, glm::vec3(0.0f, -1.0f, 0.0f), 2000.0f, hits, 16);
@@ -222,6 +249,17 @@ bool WorldManager::PlacePlayerOnGround() {
         if (hits[i].collider == nullptr || !hits[i].collider->Owner()->CompareTag("Ground")) continue;
         if (!found || hits[i].point.y > ground) ground = hits[i].point.y;
         found = true;
+    }
+    // Chunks are shown, and collide, only near the player in three dimensions: one deep below the ground
+    // has none around it. The chunk's own mesh still tells where its ground is.
+    if (!found) {
+        GameManager* gm = GameManager::Instance();
+        if (TerrainManager* tm = gm ? gm->terrainManager.Get() : nullptr)
+            if (const auto chunk = tm->GetCurrentCoord(feet))
+                if (const auto height = GroundHeightOf(*chunk, feet)) {
+                    ground = *height;
+                    found = true;
+                }
     }
     if (!found || feet.y >= ground) return false;
     player->SetPosition({feet.x, ground, feet.z});
