@@ -29,6 +29,7 @@
 #include <fmt/format.h>
 #include <glm/vec4.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -254,10 +255,11 @@ bool WorldManager::PlacePlayerOnGround() {
     // has none around it. The chunk's own mesh still tells where its ground is.
     if (!found) {
         GameManager* gm = GameManager::Instance();
+        // Once per load: every stored chunk is tried, since a mesh need not be centred on its coordinate.
         if (TerrainManager* tm = gm ? gm->terrainManager.Get() : nullptr)
-            if (const auto chunk = tm->GetCurrentCoord(feet))
-                if (const auto height = GroundHeightOf(*chunk, feet)) {
-                    ground = *height;
+            for (const auto& [coord, chunk] : tm->terrainChunkDictionary)
+                if (const auto height = chunk ? GroundHeightOf(*chunk, feet) : std::nullopt) {
+                    ground = found ? std::max(ground, *height) : *height;
                     found = true;
                 }
     }

@@ -134,10 +134,14 @@ TEST_F(LevelLoadTest, APlayerSavedBelowTheGroundStartsOnIt) {
     ASSERT_TRUE(FramesUntil([&] { return successes > 0; }));
     engine::SceneObject* player = GameManager::Instance()->worldManager->cameraTarget.Get();
     ASSERT_NE(player, nullptr);
-    engine::RaycastHit hit;
     const glm::vec3 p = player->Position();
-    ASSERT_TRUE(engine::Physics::Raycast(p + glm::vec3(0, 500, 0), {0, -1, 0}, 1000.0f, hit));
-    EXPECT_NEAR(p.y, hit.point.y, 0.05f);
+    engine::RaycastHit hits[8];
+    const int n = engine::Physics::Raycast(p + glm::vec3(0, 500, 0), {0, -1, 0}, 1000.0f, hits, 8);
+    const engine::RaycastHit* ground = nullptr;
+    for (int i = 0; i < n && ground == nullptr; ++i)
+        if (hits[i].collider->Owner()->CompareTag("Ground")) ground = &hits[i];
+    ASSERT_NE(ground, nullptr);
+    EXPECT_NEAR(p.y, ground->point.y, 0.05f);
     EXPECT_TRUE(Logged("已放到地面上"));
 }
 
