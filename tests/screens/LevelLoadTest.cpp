@@ -130,18 +130,23 @@ TEST_F(LevelLoadTest, StepsComeInOrderWithTheirTextsAndTheLevelIsBuiltBetweenThe
 
 TEST_F(LevelLoadTest, APlayerSavedBelowTheGroundStartsOnIt) {
     archive_->_ArchivePlayerData._PlayerPosition = {40, -60, 40};
+    // Chunks collide within half the view distance of their corner: 3 keeps the one underfoot colliding.
+    GameManager::Instance()->gameRuntimeConfig->chunksVisibleInViewDst = 3;
     LoadWorld();
     ASSERT_TRUE(FramesUntil([&] { return successes > 0; }));
     engine::SceneObject* player = GameManager::Instance()->worldManager->cameraTarget.Get();
     ASSERT_NE(player, nullptr);
-    const glm::vec3 p = player->Position();
-    engine::RaycastHit hits[8];
-    const int n = engine::Physics::Raycast(p + glm::vec3(0, 500, 0), {0, -1, 0}, 1000.0f, hits, 8);
+    // The ground underfoot, once the chunks around the moved player have been re-checked.
     const engine::RaycastHit* ground = nullptr;
-    for (int i = 0; i < n && ground == nullptr; ++i)
-        if (hits[i].collider->Owner()->CompareTag("Ground")) ground = &hits[i];
-    ASSERT_NE(ground, nullptr);
-    EXPECT_NEAR(p.y, ground->point.y, 0.05f);
+    engine::RaycastHit hits[8];
+    ASSERT_TRUE(FramesUntil([&] {
+        const int n = engine::Physics::Raycast(player->Position() + glm::vec3(0, 500, 0), {0, -1, 0}, 1000.0f, hits, 8);
+        ground = nullptr;
+        for (int i = 0; i < n && ground == nullptr; ++i)
+            if (hits[i].collider->Owner()->CompareTag("Ground")) ground = &hits[i];
+        return ground != nullptr;
+    }));
+    EXPECT_NEAR(player->Position().y, ground->point.y, 0.05f);
     EXPECT_TRUE(Logged("已放到地面上"));
 }
 
