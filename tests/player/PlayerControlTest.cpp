@@ -29,6 +29,7 @@
 #include "ui/MultiEventSelectorPopupUIView.h"
 #include "ui/TextWorldPopupUIView.h"
 #include "game/LoadingPopupUIView.h"
+#include "screens/GameUIView.h"
 #include "world/WorldManager.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -681,8 +682,13 @@ TEST_F(PlayerTest, HitsShowTheirEffectInTheWorldAndTheReturnChoiceStartsAfreshIn
     world->cameraTarget = player_;
     GameManager::Instance()->worldManager = world;
     Frames(1);
+    GameUIView* hud = UI().OpenUIView<GameUIView>();
+    ASSERT_NE(hud, nullptr);
+    hud->SetTaskView(Level("L0_FirstSteps"));
+    Frames(1);
     const int effects = world->Owner()->ChildCount();
     Kill(10);
+    EXPECT_FLOAT_EQ(hud->hpSlider->fillAmount, 0.9f);  // the HUD's bar follows the hit
     Frames(2);
     EXPECT_EQ(world->Owner()->ChildCount(), effects + 1);  // "GetHit" at the hit, under the world manager
     Wait(1.6);
