@@ -16,6 +16,7 @@ void Damage::ReSetDamage(HitType hitType, const GameAttribute& attacker, HoldIte
     attackerAttribute = attacker;
     currentHoldItem = holdItem;
     damageMultiplier = multiplier;
+    holdItemSource = nullptr;
     blackList.clear();
 }
 
@@ -25,11 +26,13 @@ void Damage::AddHitEvent(const std::function<void()>& action) {
 }
 
 std::shared_ptr<ItemConfig> Damage::HeldItemConfig() const {
-    if (currentHoldItem == nullptr) return nullptr;
-    return GameConfigUtility::GetConfig<ItemConfig>(currentHoldItem->itemConfigID);
+    const HoldItem* held = holdItemSource ? holdItemSource() : currentHoldItem;
+    if (held == nullptr) return nullptr;
+    return GameConfigUtility::GetConfig<ItemConfig>(held->itemConfigID);
 }
 
 float Damage::GetFinalDamage() {
+    if (holdItemSource) currentHoldItem = holdItemSource();
     const float attack = attackerAttribute.Attack.currentValue;
     const std::shared_ptr<ItemConfig> held = HeldItemConfig();
     if (!held || held->itemType != GameEnum::ItemType::装备) return attack;

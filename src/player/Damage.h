@@ -8,6 +8,7 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Event.h"
 
+#include <functional>
 #include <set>
 
 class ItemConfig;
@@ -20,6 +21,9 @@ public:
     // The striker's held stack in the archive's item list, or none. Whoever arms the record keeps it valid
     // while the record is armed; hits wear its own attribute record down.
     HoldItem* currentHoldItem = nullptr;
+    // For records that outlive the moment they were armed in (projectiles): when set, each hit looks the
+    // held stack up again through it, as the archive's lists may have moved or dropped it meanwhile.
+    std::function<HoldItem*()> holdItemSource;
     std::set<int> blackList;
     HitType currentHitType = HitType::实体;
     engine::Event<> hitEvent;

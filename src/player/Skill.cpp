@@ -2,6 +2,8 @@
 
 #include "GameConfig/SkillConfig.h"
 #include "core/AudioManager.h"
+#include "data/GameLocalDataManager.h"
+#include "data/HoldItemUtilities.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
@@ -84,6 +86,17 @@ bool Skill::ArmFlightEntity(engine::SceneObject* projectile, const std::shared_p
         return false;
     }
     damage->ReSetDamage(hitType, gameAttribute, holdItem, skillConfig->damageMultiplier);
+    // The shot flies for seconds while pickups and sorting move stacks: find the held one by its id at
+    // the hit. Gone by then (sold, dropped, used up), the hit counts as bare-handed.
+    if (holdItem != nullptr)
+        damage->holdItemSource = [id = holdItem->itemID]() -> HoldItem* {
+            std::shared_ptr<ArchiveData> archive = GameLocalDataManager::CurrentArchive();
+            if (!archive) return nullptr;
+            auto& player = archive->_ArchivePlayerData;
+            for (HoldItemGroup* group : {&player._InventorySlots, &player._EquipmentSlots, &player._BagItem})
+                if (HoldItem* held = HoldItemUtilities::GetHoldItem(*group, id)) return held;
+            return nullptr;
+        };
     engine::Handle<engine::SceneObject> self = projectile;
     std::shared_ptr<SkillConfig> config = skillConfig;
     damage->AddHitEvent([self, config] {

@@ -4,10 +4,15 @@
 #include "tests/physics/PhysicsScene.h"
 
 #include "GameConfig/EntityConfig.h"
+#include "GameConfig/ItemConfig.h"
+#include "GameConfig/LocalConfigGroup.h"
 #include "GameConfig/SkillConfig.h"
 #include "core/AudioManager.h"
+#include "data/GameLocalDataManager.h"
+#include "data/HoldItemUtilities.h"
 #include "engine/scene/Template.h"
 #include "entities/Monsters.h"
+#include "game/GameManager.h"
 #include "player/PlayerHitReceiver.h"
 #include "player/ProjectileSkill.h"
 #include "player/Skill.h"
@@ -39,7 +44,11 @@ struct HitEntity : Entity {
 // A monster that only counts its hits: the behaviour around it is not what these tests look at.
 struct HitMonster : Monsters {
     int hits = 0;
-    void GetHit(const glm::vec3&, Damage&) override { ++hits; }
+    float dealt = 0.0f;
+    void GetHit(const glm::vec3&, Damage& d) override {
+        ++hits;
+        dealt = d.GetFinalDamage();
+    }
     void OnPhysicsStep() override {}
 };
 
@@ -268,6 +277,44 @@ TEST_F(SkillTest, AMonstersHomingShotSeeksAndHitsThePlayer) {
     Seconds(3.0f);
     EXPECT_EQ(player->hits, 1);
     EXPECT_EQ(self->hits + friendMonster->hits, 0);
+}
+
+// Stacks come and go in the archive while a shot flies; the hit wears the held stack where it is now.
+TEST_F(SkillTest, AHitWearsTheHeldStackWhereverTheArchiveHasMovedIt) {
+    auto* gm = E().CreateObject("GameManager")->Add<GameManager>();
+    gm->localConfigGroup = E().GetAssets().Load<LocalConfigGroup>("GameConfig/LocalConfig/LocalConfigGroup");
+    gm->localConfigGroup->InitGroup();
+    auto archive = std::make_shared<ArchiveData>();
+    GameLocalDataManager::Instance()->currentArchiveData = archive;
+    HoldItemGroup& slots = archive->_ArchivePlayerData._InventorySlots;
+    auto item = [&](const char* stem, int index) {
+        auto c = E().GetAssets().Load<ItemConfig>(std::string("GameConfig/LocalConfig/Items/") + stem);
+        return HoldItem(c->configUUID, c->itemGameAttribute.Clone(), 1, index);
+    };
+    slots.push_back(item("CopperSword", 0));  // attack 12
+    const std::string id = slots[0].itemID;
+    const float durability = slots[0].gameAttribute.equipAttribute.Durability.currentValue;
+    auto* monster = Target<HitMonster>("monster", {0, 1, 6}, "Entity");
+    E().RunPendingStarts();
+    engine::Physics::SyncTransforms();
+    auto cast = [&] {
+        return Skill::Instance()->UseSkill(Config(T::直线弹道_Projectile_旧版), attacker, HoldItemUtilities::GetHoldItem(slots, id),
+                                           caster, Damage::HitType::实体);
+    };
+
+    ASSERT_EQ(cast(), 1);
+    for (int i = 1; i <= 40; ++i) slots.insert(slots.begin(), item("Wood", i));
+    Seconds(1.0f);
+    ASSERT_EQ(monster->hits, 1);
+    EXPECT_FLOAT_EQ(monster->dealt, 10.0f + 12.0f);
+    EXPECT_FLOAT_EQ(HoldItemUtilities::GetHoldItem(slots, id)->gameAttribute.equipAttribute.Durability.currentValue,
+                    durability - 1.0f);
+
+    ASSERT_EQ(cast(), 1);
+    HoldItemUtilities::RemoveHoldItem(slots, id);
+    Seconds(1.0f);
+    ASSERT_EQ(monster->hits, 2);
+    EXPECT_FLOAT_EQ(monster->dealt, 10.0f);
 }
 
 TEST_F(SkillTest, TheTargetSearchPrefersMonstersThenAnyEntity) {
