@@ -11,7 +11,10 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"
+#include "game/GameManager.h"
+#include "game/LoadingPopupUIView.h"
 #include "game/TimeUtility.h"
+#include "world/WorldManager.h"
 #include "player/PlayerControlUIView.h"
 #include "screens/GameUIView.h"
 #include "screens/InventorySlotGrid.h"
@@ -24,7 +27,9 @@
 #include "support/TempDir.h"
 #include "support/XvfbServer.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 using namespace engine;
 
@@ -181,6 +186,48 @@ TEST_F(HudWindowTest, TouchControlsLieOverTheHudWithoutCoveringIt) {
     }
     for (InventorySlotGrid* slot : hud->InventorySlots())
         EXPECT_EQ(UISystem::Raycast(slot->Owner()->Get<UIRect>()->ScreenCenter()), slot->Owner());
+}
+
+TEST_F(HudWindowTest, TheHudOverALoadedLevelFollowsThePlayer) {
+    auto archive = std::make_shared<ArchiveData>();
+    archive->_FileName = GameUtility::GenerateUniqueId();
+    archive->_ArchiveName = "试炼者";
+    auto* data = GameLocalDataManager::Instance();
+    data->CreateArchive(archive);
+    data->currentArchiveData = archive;
+    HoldItemUtilities::AddItemToGroup(Item("StonePickaxe"), 1, archive->_ArchivePlayerData._InventorySlots, 7);
+    HoldItemUtilities::AddItemToGroup(Item("Wood"), 4, archive->_ArchivePlayerData._BagItem, 100);
+    GameManager::Instance()->gameRuntimeConfig->chunksVisibleInViewDst = 3;
+    UIManager* ui = UIManager::Instance();
+    ui->CloseUIView<StartUIView>();
+    auto* popup = ui->OpenPopupUIView<LoadingPopupUIView>();
+    ASSERT_NE(popup, nullptr);
+    popup->LoadResWorld(archive, engine_->GetAssets().Load<LevelConfig>("GameConfig/LocalConfig/Levels/L0_FirstSteps"));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ui->TryGetUIView<LoadingPopupUIView>() != nullptr && std::chrono::steady_clock::now() < until) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    GameUIView* hud = ui->TryGetUIView<GameUIView>();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(ui->TryGetUIView<PlayerControlUIView>(), nullptr);
+    WorldManager* world = GameManager::Instance()->worldManager.Get();
+    ASSERT_NE(world, nullptr);
+
+    // Walk forward for a second, as a player would with W.
+    const glm::vec3 start = world->GetCameraOffsetPosition();
+    engine_->Input().PressKey(Key::W);
+    Frames(60);
+    engine_->Input().ReleaseKey(Key::W);
+    Frames(20);
+    const glm::vec3 now = world->GetCameraOffsetPosition();
+    EXPECT_GT(glm::length(glm::vec2(now.x - start.x, now.z - start.z)), 0.3f) << "the player walked";
+    EXPECT_EQ(hud->worldPosition->Text(), GameUIView::FormatPosition(now.x, now.z));
+
+    Shot shot;
+    Save("in-level", shot);
+    EXPECT_GE(CountIn(shot, hud->taskViewParent.Get(), Bright), 300) << "task lines";
+    EXPECT_GE(CountIn(shot, hud->worldPosition->Owner(), Bright), 20) << "position";
 }
 
 }  // namespace
