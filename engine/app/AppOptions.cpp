@@ -15,7 +15,7 @@ const AppOptions& AppOptions::Current() { return CurrentOptions(); }
 void AppOptions::SetCurrent(const AppOptions& options) { CurrentOptions() = options; }
 
 std::string AppOptions::Usage() {
-    return "options: [--headless] [--frames N] [--screenshot PATH] [--log PATH] [--save-root DIR] [--scene NAME] [--archive NAME]";
+    return "options: [--headless] [--frames N] [--screenshot PATH] [--log PATH] [--save-root DIR] [--scene NAME] [--archive NAME] [--level NAME]";
 }
 
 bool AppOptions::Parse(int argc, char** argv, std::string& error) {
@@ -53,6 +53,12 @@ bool AppOptions::Parse(int argc, char** argv, std::string& error) {
             if (!value(archive)) return false;
             if (archive.empty()) {
                 error = "--archive needs an archive name";
+                return false;
+            }
+        } else if (arg == "--level") {
+            if (!value(level)) return false;
+            if (level.empty()) {
+                error = "--level needs a level name";
                 return false;
             }
         } else if (arg == "--help" || arg == "-h") {

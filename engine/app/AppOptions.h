@@ -7,6 +7,7 @@
 //   --save-root DIR     the save store's root folder
 //   --scene NAME        after the bootstrap scene, load assets/Scenes/NAME.json (development scenes)
 //   --archive NAME      open the tower hub of the archive with that name (made when there is none)
+//   --level NAME        enter that level (asset name or configUUID) with --archive's, the current or a new archive
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ struct AppOptions {
     std::string saveRoot;
     std::string scene;
     std::string archive;
+    std::string level;
     bool help = false;
 
     // Parses argv; false with a message in `error` on an unknown or incomplete option.

@@ -8,6 +8,9 @@
 #include "engine/render/Quality.h"
 #include "engine/scene/SceneManager.h"
 #include "GameConfig/BiomeConfig.h"
+#include "GameConfig/GameConfigUtility.h"
+#include "GameConfig/LevelConfig.h"
+#include "core/Utility.h"
 #include "data/ArchiveData.h"
 #include "data/GameLocalDataManager.h"
 #include "screens/StartUIView.h"
@@ -45,7 +48,9 @@ void GameManager::OnStart() {
     engine::Time::SetTargetFrameRate(targetFrameRate);
     started_ = true;
     const std::string& archiveOption = engine::AppOptions::Current().archive;
-    if (!archiveOption.empty()) EnterArchive(archiveOption);
+    const std::string& levelOption = engine::AppOptions::Current().level;
+    if (!levelOption.empty()) EnterLevel(levelOption, archiveOption);
+    else if (!archiveOption.empty()) EnterArchive(archiveOption);
 }
 
 void GameManager::InitUIManager() {
@@ -209,31 +214,69 @@ void GameManager::DelayAction(std::function<void()> Complete, float timer) {
     });
 }
 
+std::shared_ptr<ArchiveData> GameManager::FindOrMakeArchive(const std::string& archiveName) {
+    GameLocalDataManager* data = GameLocalDataManager::Instance();
+    if (data == nullptr) return nullptr;
+    for (const auto& a : data->GetAllArchiveData())
+        if (a && a->_ArchiveName == archiveName) return a;
+    auto made = std::make_shared<ArchiveData>();
+    made->_FileName = engine::NewGuid();
+    made->_ArchiveName = archiveName;
+    made->_ArchiveSeed = static_cast<int>(engine::Random::NextU32() & 0x7fffffff);
+    bool created = false;
+    data->CreateArchive(made, [&] { created = true; });
+    if (!created) {
+        engine::Log::Error("无法创建存档：" + archiveName);
+        return nullptr;
+    }
+    return made;
+}
+
 void GameManager::EnterArchive(const std::string& archiveName) {
     GameLocalDataManager* data = GameLocalDataManager::Instance();
     UIManager* ui = UIManager::Instance();
     if (data == nullptr || ui == nullptr) return;
-    std::shared_ptr<ArchiveData> archive;
-    for (const auto& a : data->GetAllArchiveData())
-        if (a && a->_ArchiveName == archiveName) {
-            archive = a;
-            break;
-        }
-    if (!archive) {
-        auto made = std::make_shared<ArchiveData>();
-        made->_FileName = engine::NewGuid();
-        made->_ArchiveName = archiveName;
-        made->_ArchiveSeed = static_cast<int>(engine::Random::NextU32() & 0x7fffffff);
-        bool created = false;
-        data->CreateArchive(made, [&] { created = true; });
-        if (!created) {
-            engine::Log::Error("无法创建存档：" + archiveName);
-            return;
-        }
-        archive = made;
-    }
+    const std::shared_ptr<ArchiveData> archive = FindOrMakeArchive(archiveName);
+    if (!archive) return;
     engine::Log::Info("进入存档：" + archive->_ArchiveName);
     data->currentArchiveData = archive;
     ui->CloseUIView<StartUIView>();
     if (auto* loading = ui->OpenPopupUIView<LoadingPopupUIView>()) loading->LoadMainWorld(archive);
+}
+
+std::shared_ptr<LevelConfig> GameManager::FindLevelConfig(const std::string& name) {
+    const auto levels = GameConfigUtility::GetAllConfig<LevelConfig>();
+    if (!levels) return nullptr;
+    for (const auto& [uuid, level] : *levels) {
+        if (!level) continue;
+        const std::string& key = level->Key();
+        const size_t slash = key.find_last_of('/');
+        if (uuid == name || key == name || key.substr(slash == std::string::npos ? 0 : slash + 1) == name) return level;
+    }
+    return nullptr;
+}
+
+bool GameManager::EnterLevel(const std::string& levelName, const std::string& archiveName) {
+    GameLocalDataManager* data = GameLocalDataManager::Instance();
+    UIManager* ui = UIManager::Instance();
+    if (data == nullptr || ui == nullptr) return false;
+    const std::shared_ptr<LevelConfig> level = FindLevelConfig(levelName);
+    if (!level || !level->areaType.biomeConfig) {
+        engine::Log::Error("没有这个关卡，或它没有生物群系配置：" + levelName);
+        return false;
+    }
+    std::shared_ptr<ArchiveData> archive;
+    if (!archiveName.empty()) archive = FindOrMakeArchive(archiveName);
+    else if (data->currentArchiveData) archive = data->currentArchiveData;
+    else archive = FindOrMakeArchive("试玩 " + level->levelName);
+    if (!archive) return false;
+    data->currentArchiveData = archive;
+    // Where the tower's teleport would put the player: a random spot in the level's ring.
+    archive->_ArchivePlayerData._PlayerPosition = Utility::RandomValue::GetRandomPositionInCircle(level->areaType.areaRange);
+    engine::Log::Info("进入关卡：" + level->levelName + "（存档：" + archive->_ArchiveName + "）");
+    ui->CloseUIView<StartUIView>();
+    LoadingPopupUIView* loading = ui->OpenPopupUIView<LoadingPopupUIView>();
+    if (loading == nullptr) return false;
+    loading->LoadResWorld(archive, level);
+    return true;
 }

@@ -20,6 +20,7 @@ class TerrainManager;
 class ObjectPoolManager;
 class ArchiveData;
 class BiomeConfig;
+class LevelConfig;
 
 class GameManager : public SingletonObject<GameManager> {
 public:
@@ -80,10 +81,17 @@ public:
     // The tower hub of the archive named `archiveName`, made through the archive manager when none has
     // that name: the start view closes and the loading popup takes the player in, as the archive list does.
     void EnterArchive(const std::string& archiveName);
+    // The level named by its asset name (L0_FirstSteps), key or configUUID, entered through the loading
+    // popup as the tower's teleport does, without its Moli: with the archive named `archiveName` (made
+    // when there is none), else the current one, else a new one. False (logged) when nothing is entered.
+    bool EnterLevel(const std::string& levelName, const std::string& archiveName);
+    static std::shared_ptr<LevelConfig> FindLevelConfig(const std::string& name);
 
     // True once the start-up ran through (all five references present, registry built).
     bool IsStarted() const { return started_; }
 
 private:
+    // The archive with that name, made through the archive manager when there is none; none when it fails.
+    std::shared_ptr<ArchiveData> FindOrMakeArchive(const std::string& archiveName);
     bool started_ = false;
 };

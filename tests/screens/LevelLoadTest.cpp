@@ -4,6 +4,7 @@
 
 #include "core/ObjectPoolManager.h"
 #include "game/LoadingPopupUIView.h"
+#include "player/PlayerControlUIView.h"
 #include "screens/GameUIView.h"
 #include "ui/AutoDismiss.h"
 #include "world/DistanceTrigger.h"
@@ -14,6 +15,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/FollowCameraRig.h"
 #include "engine/scene/SceneManager.h"
+
+#include <glm/geometric.hpp>
 
 #include <chrono>
 #include <string>
@@ -158,6 +161,7 @@ TEST_F(LevelLoadTest, PopupOpensTheHudWithTheLevelsTasksAndTheInputView) {
     ASSERT_TRUE(FramesUntil([&] { return UI().TryGetUIView<LoadingPopupUIView>() == nullptr; }));
     Frames(1);
     EXPECT_NE(UI().TryGetUIView<GameUIView>(), nullptr);
+    EXPECT_NE(UI().TryGetUIView<PlayerControlUIView>(), nullptr);
     EXPECT_TRUE(log_.Contains("关卡已载入：" + level->levelName));
 }
 
@@ -209,6 +213,39 @@ TEST_F(LevelLoadTest, ALevelGoneBeforeItsContinuationEndsTheLoadQuietly) {
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(steps.size(), 4u);
     EXPECT_TRUE(Logged("关卡世界加载中止"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelLoadTest, LevelOptionEntersByNameOrIdWithTheNamedCurrentOrANewArchive) {
+    GameManager* gm = GameManager::Instance();
+    EXPECT_EQ(GameManager::FindLevelConfig("L0_FirstSteps"), level);
+    EXPECT_EQ(GameManager::FindLevelConfig(level->configUUID), level);
+    EXPECT_EQ(GameManager::FindLevelConfig("NoSuchLevel"), nullptr);
+    EXPECT_FALSE(gm->EnterLevel("NoSuchLevel", ""));
+    EXPECT_TRUE(Logged("没有这个关卡"));
+
+    // No current archive and none named: a new one is made and entered.
+    data_->currentArchiveData = nullptr;
+    const size_t before = data_->GetAllArchiveData().size();
+    ASSERT_TRUE(gm->EnterLevel("L0_FirstSteps", ""));
+    ASSERT_NE(data_->currentArchiveData, nullptr);
+    EXPECT_EQ(data_->currentArchiveData->_ArchiveName, "试玩 " + level->levelName);
+    EXPECT_EQ(data_->GetAllArchiveData().size(), before + 1);
+    const glm::vec3 p = data_->currentArchiveData->_ArchivePlayerData._PlayerPosition;
+    const float r = glm::length(glm::vec2(p.x, p.z));
+    EXPECT_GE(r, level->areaType.areaRange.x - 1e-3f);
+    EXPECT_LE(r, level->areaType.areaRange.y + 1e-3f);
+    ASSERT_TRUE(FramesUntil([&] { return UI().TryGetUIView<GameUIView>() != nullptr; }));
+    EXPECT_EQ(UI().TryGetUIView<LoadingPopupUIView>(), nullptr);
+
+    // A named archive that exists is the one entered.
+    UI().CloseUIView<GameUIView>();
+    Frames(1);
+    ASSERT_TRUE(gm->EnterLevel(level->configUUID, archive_->_ArchiveName));
+    EXPECT_EQ(data_->currentArchiveData->_FileName, archive_->_FileName);
 }
 
 }  // namespace

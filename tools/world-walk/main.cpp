@@ -2,6 +2,7 @@
 // manager, entity pool and navigation group:
 //   world-walk SEED [--level NAME] [--frames N] [--speed S] [--workers N] [--screenshot PATH] [--headless]
 //              [--monsters] [--cycle S] [--chase-screenshot PATH] [--attack-screenshot PATH]
+//              [--player [--route] [--walk-screenshot PATH]]
 // NAME is a level's asset name (L0_FirstSteps) or its configUUID; the first level by default. It
 // prints the first pass's wall time, then every second of the walk the stored and shown chunks, the
 // pooled and placed entities and the longest frame, and at the end the resident memory. With a
@@ -9,6 +10,12 @@
 // game's player and the real spawner tops up monsters every S seconds of game time (10 by default); the
 // lines then count them by state, the camera turns to the nearest hunting monster, and a screenshot is
 // saved when a monster first chases the player and when one first strikes (the walk ends once both are).
+//
+// With --player the viewer is the game's own player, spawned by the world manager from the resource
+// configuration, under the follow camera, with the floating origin running. In a window W/A/S/D walk
+// (camera-relative), the mouse turns the camera and the left button strikes; headless, or with --route,
+// it walks a scripted route: forward, a turn, then to the nearest tree and strikes it. The strike's
+// screenshot is --screenshot, the walk's --walk-screenshot.
 #include "MonsterWalk.h"
 
 #include "GameConfig/GameConfigUtility.h"
@@ -20,6 +27,13 @@
 #include "world/TerrainChunkGenerator.h"
 #include "world/TerrainManager.h"
 #include "world/WorldFrame.h"
+#include "world/WorldManager.h"
+#include "data/ArchiveData.h"
+#include "data/GameLocalDataManager.h"
+#include "entities/Plants.h"
+#include "player/PlayerControl.h"
+#include "engine/render/FollowCameraRig.h"
+#include "engine/scene/SceneObject.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -57,11 +71,15 @@ struct Options {
     bool monsters = false;
     float cycle = 10.0f;
     std::string chaseScreenshot, attackScreenshot;
+    bool player = false;
+    bool route = false;
+    std::string walkScreenshot;
 };
 
 const char* kUsage =
     "usage: world-walk SEED [--level NAME] [--frames N] [--speed S] [--workers N] [--screenshot PATH] [--headless]\n"
-    "                  [--monsters] [--cycle S] [--chase-screenshot PATH] [--attack-screenshot PATH]";
+    "                  [--monsters] [--cycle S] [--chase-screenshot PATH] [--attack-screenshot PATH]\n"
+    "                  [--player [--route] [--walk-screenshot PATH]]";
 
 template <class T>
 bool ParseNumber(std::string_view text, T& value) {
@@ -82,6 +100,13 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         std::string_view v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--player") {
+            o.player = true;
+        } else if (a == "--route") {
+            o.route = true;
+        } else if (a == "--walk-screenshot") {
+            if (!value(v) || v.empty()) return error = "--walk-screenshot needs a path", false;
+            o.walkScreenshot = v;
         } else if (a == "--level") {
             if (!value(v) || v.empty()) return error = "--level needs a name", false;
             o.level = v;
@@ -111,6 +136,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         }
     }
     if (!haveSeed) return error = "SEED is missing", false;
+    if ((o.route || !o.walkScreenshot.empty()) && !o.player) return error = "--route and --walk-screenshot go with --player", false;
+    if (o.player && o.monsters) return error = "--player and --monsters are separate walks", false;
     return true;
 }
 
@@ -157,6 +184,93 @@ void PlaceCamera(engine::SceneObject& camera, const engine::SceneObject& viewer,
     camera.SetPosition(eye);
     camera.SetRotation(glm::quatLookAtLH(glm::normalize(target - eye), glm::vec3(0.0f, 1.0f, 0.0f)));
 }
+
+// The nearest shown tree (a plant whose name ends in 树) to a scene position, or none.
+engine::SceneObject* NearestTree(engine::Engine& engine, const glm::vec3& from) {
+    engine::SceneObject* best = nullptr;
+    float bestDistance = 0.0f;
+    for (Plants* plant : engine.FindAll<Plants>()) {
+        engine::SceneObject* o = plant->Owner();
+        const std::string& name = o->Name();
+        if (name.size() < 3 || name.compare(name.size() - 3, 3, "树") != 0) continue;
+        const float d = glm::length(o->Position() - from);
+        if (best == nullptr || d < bestDistance) {
+            best = o;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+// The camera yaw that looks from `from` towards `to` (0 along +z, 90 along +x).
+float YawTowards(const glm::vec3& from, const glm::vec3& to) {
+    return glm::degrees(std::atan2(to.x - from.x, to.z - from.z));
+}
+
+// The scripted route of the player: forward, a turn, then to the nearest tree and a strike.
+struct Route {
+    enum class Phase { Forward, Turn, ToTree, Strike, Done } phase = Phase::Forward;
+    float phaseTime = 0.0f;
+    engine::Handle<engine::SceneObject> tree;
+    bool walkShotDue = false;
+    bool strikeShotDue = false;
+    int strikes = 0;
+
+    void Step(float dt, engine::Engine& engine, PlayerControl& player, engine::FollowCameraRig& rig) {
+        phaseTime += dt;
+        const glm::vec3 at = player.Owner()->Position();
+        switch (phase) {
+            case Phase::Forward:
+                player.GetInput(0.0f, 1.0f);
+                if (phaseTime >= 3.0f) Next(Phase::Turn), walkShotDue = true;
+                break;
+            case Phase::Turn:
+                rig.horizontalAxisValue += 90.0f * dt;  // a quarter turn in a second, walking on
+                player.GetInput(0.0f, 1.0f);
+                if (phaseTime >= 1.0f) {
+                    tree = NearestTree(engine, at);
+                    Next(tree ? Phase::ToTree : Phase::Done);
+                    if (!tree) std::printf("route: no tree in sight\n");
+                }
+                break;
+            case Phase::ToTree: {
+                engine::SceneObject* t = tree.Get();
+                if (t == nullptr || phaseTime > 20.0f) {
+                    std::printf("route: the tree could not be reached\n");
+                    Next(Phase::Done);
+                    break;
+                }
+                rig.horizontalAxisValue = YawTowards(at, t->Position());
+                const float d = glm::length(glm::vec2(t->Position().x - at.x, t->Position().z - at.z));
+                if (d > 1.6f) {
+                    player.GetInput(0.0f, 1.0f);
+                } else {
+                    player.GetInput(0.0f, 0.0f);
+                    Next(Phase::Strike);
+                }
+                break;
+            }
+            case Phase::Strike:
+                if (engine::SceneObject* t = tree.Get()) rig.horizontalAxisValue = YawTowards(at, t->Position());
+                player.GetInput(0.0f, 0.0f);
+                if (strikes == 0 || (phaseTime > 0.9f * static_cast<float>(strikes) && strikes < 3)) {
+                    player.Interactor();
+                    ++strikes;
+                    std::printf("route: strike %d at the tree %s\n", strikes, tree ? tree->Name().c_str() : "(gone)");
+                }
+                if (strikes == 1 && phaseTime >= 0.45f && phaseTime - dt < 0.45f) strikeShotDue = true;
+                if (phaseTime >= 3.0f) Next(Phase::Done);
+                break;
+            case Phase::Done:
+                player.GetInput(0.0f, 0.0f);
+                break;
+        }
+    }
+    void Next(Phase p) {
+        phase = p;
+        phaseTime = 0.0f;
+    }
+};
 
 }  // namespace
 
@@ -217,8 +331,27 @@ int main(int argc, char** argv) {
         engine.Scenes().LoadNow("GrassWorld(Test)");
         const glm::vec3 heading(1.0f, 0.0f, 0.0f);
         const glm::vec3 start = heading * level->areaType.areaRange.x;
-        WorldFrame::SetWorldTerrainOffset(glm::round(start / 512.0f) * 512.0f);
-        engine::SceneObject* viewer = options.monsters ? MonsterWalk::MakePlayer(engine, WorldFrame::ToScene(start)) : nullptr;
+        engine::SceneObject* viewer = nullptr;
+        WorldManager* world = nullptr;
+        if (options.player) {
+            // As the level load does it: the world manager spawns the player near the archive's position.
+            auto archive = std::make_shared<ArchiveData>();
+            archive->_ArchiveName = "world-walk";
+            archive->_ArchiveSeed = options.seed;
+            archive->_ArchivePlayerData._PlayerPosition = start;
+            GameLocalDataManager::Instance()->currentArchiveData = archive;
+            world = engine.CreateObject("WorldManager")->Add<WorldManager>();
+            gm->worldManager = world;
+            world->InitCameraPos();
+            viewer = world->cameraTarget.Get();
+            if (viewer == nullptr || viewer->Get<PlayerControl>() == nullptr) {
+                std::fprintf(stderr, "world-walk: the resource configuration has no player with a PlayerControl\n");
+                return 1;
+            }
+        } else {
+            WorldFrame::SetWorldTerrainOffset(glm::round(start / 512.0f) * 512.0f);
+            viewer = options.monsters ? MonsterWalk::MakePlayer(engine, WorldFrame::ToScene(start)) : nullptr;
+        }
         if (viewer == nullptr) {
             viewer = engine.CreateObject("Player");
             viewer->SetTag("Player");
@@ -230,10 +363,13 @@ int main(int argc, char** argv) {
         tm->workerCount = options.workers;
         gm->objectPoolManager = pool;
         gm->terrainManager = tm;
-        engine::SceneObject* camera = engine.CreateObject("MainCamera");
-        camera->SetTag("MainCamera");
-        camera->Add<engine::Camera>();
-        PlaceCamera(*camera, *viewer, heading);
+        engine::SceneObject* camera = nullptr;
+        if (!options.player) {
+            camera = engine.CreateObject("MainCamera");
+            camera->SetTag("MainCamera");
+            camera->Add<engine::Camera>();
+            PlaceCamera(*camera, *viewer, heading);
+        }
 
         std::printf("world-walk: seed %d, level %s (%s), %d workers\n", options.seed, level->levelName.c_str(),
                     level->Key().c_str(), options.workers > 0 ? options.workers : ChunkWorkerPool::DefaultWorkerCount());
@@ -264,6 +400,27 @@ int main(int argc, char** argv) {
         }
         std::printf("first pass: %zu chunks in %.0f ms (%d frames, longest %.2f ms)\n", tm->terrainChunkDictionary.size(),
                     passMs, passFrames, longestPassFrame);
+
+        PlayerControl* player = nullptr;
+        engine::FollowCameraRig* rig = nullptr;
+        if (options.player) {
+            world->PlacePlayerOnGround();
+            if (const auto& tmpl = gm->gameResourcesConfig ? gm->gameResourcesConfig->playerFollowCamera : nullptr)
+                if (engine::SceneObject* cam = engine.Instantiate(*tmpl)) rig = cam->GetInChildren<engine::FollowCameraRig>(true);
+            if (rig == nullptr) {
+                std::fprintf(stderr, "world-walk: the resource configuration has no follow camera\n");
+                return 1;
+            }
+            rig->followTarget = viewer;
+            rig->lookAtTarget = viewer;
+            rig->horizontalAxisValue = 90.0f;  // along +x, outwards
+            rig->Snap();
+            world->InitWorld();
+            player = viewer->Get<PlayerControl>();
+        }
+        const bool scripted = options.player && (headless || options.route);
+        Route route;
+        if (options.player && !scripted) engine.GetBackend().SetCursorLocked(true);
 
         std::unique_ptr<MonsterWalk> monsters;
         if (options.monsters) {
@@ -297,11 +454,38 @@ int main(int argc, char** argv) {
                 dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
                 last = now;
             }
-            viewer->SetPosition(viewer->Position() + heading * (options.speed * dt));
-            walked += options.speed * dt;
-            if (!monsters || !monsters->FaceFight(*camera, *viewer)) PlaceCamera(*camera, *viewer, heading);
-            if (monsters) monsters->Step(dt);
+            const glm::vec3 before = WorldFrame::GetCameraOffsetPosition();
+            if (!options.player) {
+                viewer->SetPosition(viewer->Position() + heading * (options.speed * dt));
+                if (!monsters || !monsters->FaceFight(*camera, *viewer)) PlaceCamera(*camera, *viewer, heading);
+                if (monsters) monsters->Step(dt);
+            } else if (scripted) {
+                route.Step(dt, engine, *player, *rig);
+            } else {
+                // The tool's own input path: keys walk relative to the camera, the mouse turns it.
+                const engine::InputState& in = engine.Input();
+                const float h = (in.KeyDown(engine::Key::D) ? 1.0f : 0.0f) - (in.KeyDown(engine::Key::A) ? 1.0f : 0.0f);
+                const float v = (in.KeyDown(engine::Key::W) ? 1.0f : 0.0f) - (in.KeyDown(engine::Key::S) ? 1.0f : 0.0f);
+                player->GetInput(h, v);
+                rig->horizontalAxisValue += in.mouseDelta.x * 0.2f;
+                rig->verticalAxisValue -= in.mouseDelta.y * 0.002f;
+                if (in.mousePressed[0]) player->Interactor();
+                if (in.KeyPressed(engine::Key::Escape)) break;
+            }
             const double ms = frame(dt);
+            walked += glm::length(glm::vec2(WorldFrame::GetCameraOffsetPosition().x - before.x,
+                                            WorldFrame::GetCameraOffsetPosition().z - before.z));
+            if (route.walkShotDue) {
+                route.walkShotDue = false;
+                if (!options.walkScreenshot.empty() && engine.GetBackend().SaveScreenshot(options.walkScreenshot))
+                    std::printf("screenshot: %s\n", options.walkScreenshot.c_str());
+            }
+            if (route.strikeShotDue) {
+                route.strikeShotDue = false;
+                if (!options.screenshot.empty() && engine.GetBackend().SaveScreenshot(options.screenshot))
+                    std::printf("screenshot: %s\n", options.screenshot.c_str());
+                options.screenshot.clear();  // taken at the strike, not at the end
+            }
             if (monsters) {
                 const MonsterWalk::Counts m = monsters->Count();
                 if (!chaseSaved && m.chasing > 0) {
@@ -321,6 +505,11 @@ int main(int argc, char** argv) {
             if (sinceReport >= 1.0 || f + 1 == options.frames) {
                 const Counts c = Count(*tm);
                 mostStored = std::max(mostStored, c.stored);
+                if (options.player)
+                    std::printf("t=%5.1fs player (%.1f, %.1f, %.1f) offset (%.0f, %.0f) ", engine.Time().time,
+                                WorldFrame::GetCameraOffsetPosition().x, WorldFrame::GetCameraOffsetPosition().y,
+                                WorldFrame::GetCameraOffsetPosition().z, WorldFrame::worldTerrainOffset().x + 0.0f,
+                                WorldFrame::worldTerrainOffset().z + 0.0f);
                 std::printf("t=%5.1fs x=%7.1f stored %3zu shown %3zu pooled %5zu placed %5zu longest frame %.2f ms",
                             engine.Time().time, WorldFrame::GetCameraOffsetPosition().x, c.stored, c.shown, c.pooled,
                             c.placed, longest);
