@@ -437,7 +437,10 @@ void PlayerControl::UseItem() {
     HoldItem* held = HeldStack();
     const std::shared_ptr<ItemConfig> config = ConfigOf(held);
     ArchiveData* archive = CurrentArchive();
-    if (held == nullptr || !config || archive == nullptr) {
+    // The use clip's event may come after a switch to something that is not used up (a weapon): it must
+    // not cost that item.
+    if (held == nullptr || !config || archive == nullptr || config->itemType != GameEnum::ItemType::材料 ||
+        !config->isUse) {
         engine::Log::Warning("没有可使用的物品");
         return;
     }

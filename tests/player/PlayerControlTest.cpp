@@ -413,6 +413,14 @@ TEST_F(PlayerTest, UsingTakesTheUnitFirstAndTheLastLeavesTheHandEmpty) {
     const float after = pc_->playerAttribute.HP.currentValue;
     pc_->UseItem();  // nothing left: no free healing
     EXPECT_EQ(pc_->playerAttribute.HP.currentValue, after);
+
+    // A use event that arrives after a switch to a weapon costs the weapon nothing.
+    HoldItem* axe = Slot("IronAxe");
+    const std::string axeId = axe->itemID;
+    pc_->SwitchHeldItem(axe);
+    pc_->UseItem();
+    ASSERT_NE(HoldItemUtilities::GetHoldItem(Player()._InventorySlots, axeId), nullptr);
+    EXPECT_EQ(pc_->currentHoldItem, HoldItemUtilities::GetHoldItem(Player()._InventorySlots, axeId));
 }
 
 TEST_F(PlayerTest, SkillsNeedOneAndEnoughMoli) {
