@@ -6,6 +6,7 @@
 #include "engine/scene/Template.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace engine {
 namespace {
@@ -76,6 +77,7 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
 }
 
 void Engine::Register(Component* c) {
+    c->order_ = nextOrder_++;
     components_.push_back(c);
     pendingStarts_.push_back(c);
 }
@@ -105,6 +107,7 @@ void Engine::DestroyTree(SceneObject* o) {
             }
         }
         c->MarkDead();
+        RefreshHooks(c.get());
     }
     componentsDirty_ = true;
     auto children = o->children_;
@@ -125,6 +128,7 @@ void Engine::Destroy(Component* c) {
         Guard("OnDestroyed", [c] { c->OnDestroyed(); });
     }
     c->MarkDead();
+    RefreshHooks(c);
     componentsDirty_ = true;
 }
 
@@ -265,6 +269,88 @@ void Engine::ForEachActive(F&& f) {
     }
 }
 
+void Engine::RefreshHooks(Component* c) {
+    const uint8_t want = c->started_ && c->IsRunning() ? c->hooks_ : 0;
+    const uint8_t change = want ^ c->listed_;
+    if (change == 0) return;
+    for (int k = 0; k < 3; ++k) {
+        if ((change & (1u << k)) == 0) continue;
+        HookList& list = hookLists_[k];
+        auto at = std::lower_bound(list.entries.begin(), list.entries.end(), c->order_,
+                                   [](const HookList::Entry& e, uint64_t order) { return e.order < order; });
+        if ((want & (1u << k)) != 0) {
+            if (at != list.entries.end() && at->order == c->order_) {
+                at->component = c;  // back into its own hole
+                --list.holes;
+            } else {
+                list.entries.insert(at, HookList::Entry{c->order_, c});
+            }
+            ++list.version;
+        } else if (at != list.entries.end() && at->component == c) {
+            at->component = nullptr;
+            ++list.holes;
+        }
+    }
+    c->listed_ = want;
+}
+
+size_t Engine::HookedCount(HookKind kind) const {
+    const HookList& list = hookLists_[static_cast<int>(kind)];
+    return list.entries.size() - list.holes;
+}
+
+// Same order and rules as a walk over every component: creation order, each one checked as its turn
+// comes, components made during the pass left for the next one; only the list is shorter.
+template <class F>
+void Engine::RunHook(HookKind kind, F&& call) {
+    HookList& list = hookLists_[static_cast<int>(kind)];
+    const auto bit = static_cast<uint8_t>(1u << static_cast<int>(kind));
+    if (list.passes == 0 && list.holes > list.entries.size() / 8) {
+        std::erase_if(list.entries, [](const HookList::Entry& e) { return e.component == nullptr; });
+        list.holes = 0;
+        ++list.version;
+    }
+    ++list.passes;
+    const uint64_t limit = nextOrder_;
+    uint64_t version = list.version;
+    uint64_t last = 0;
+    size_t i = 0;
+    for (;;) {
+        if (list.version != version) {  // something joined during a hook: find the place after the last turn
+            version = list.version;
+            i = static_cast<size_t>(
+                std::upper_bound(list.entries.begin(), list.entries.end(), last,
+                                 [](uint64_t order, const HookList::Entry& e) { return order < e.order; }) -
+                list.entries.begin());
+        }
+        if (i >= list.entries.size()) break;
+        const HookList::Entry e = list.entries[i++];
+        if (e.order >= limit) break;
+        last = e.order;
+        Component* c = e.component;
+        if (c == nullptr || !c->started_ || !c->IsRunning()) continue;
+        c->baseHookRan_ = false;
+        try {
+            if (hookTimer_) {
+                const auto start = std::chrono::steady_clock::now();
+                call(c);
+                hookTimer_(c, kind, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            } else {
+                call(c);
+            }
+        } catch (const std::exception& ex) {
+            Log::Error(fmt::format("{}: {}", c->TypeName(), ex.what()));
+        } catch (...) {
+            Log::Error(fmt::format("{}: unknown error", c->TypeName()));
+        }
+        if (c->baseHookRan_) {  // it does not override this hook
+            c->hooks_ &= static_cast<uint8_t>(~bit);
+            RefreshHooks(c);
+        }
+    }
+    --list.passes;
+}
+
 void Engine::RunPendingStarts() {
     // Starts may create components; those start in the same pass.
     for (size_t guard = 0; !pendingStarts_.empty() && guard < 64; ++guard) {
@@ -273,6 +359,7 @@ void Engine::RunPendingStarts() {
         for (Component* c : list) {
             if (!c->IsAlive() || c->started_ || !c->created_ || !c->IsRunning()) continue;
             c->started_ = true;
+            RefreshHooks(c);
             try {
                 c->OnStart();
             } catch (const std::exception& e) {
@@ -284,8 +371,15 @@ void Engine::RunPendingStarts() {
 
 void Engine::PhysicsStep() {
     time_.inPhysicsStep = true;
-    physics_->Step(time_.fixedStep);
-    ForEachActive([](Component* c) { c->OnPhysicsStep(); });
+    if (hookTimer_) {
+        const auto start = std::chrono::steady_clock::now();
+        physics_->Step(time_.fixedStep);
+        hookTimer_(nullptr, HookKind::PhysicsStep,
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    } else {
+        physics_->Step(time_.fixedStep);
+    }
+    RunHook(HookKind::PhysicsStep, [](Component* c) { c->OnPhysicsStep(); });
     RunDueContinuations(true);
     time_.inPhysicsStep = false;
 }
@@ -314,9 +408,9 @@ void Engine::Frame(float deltaSeconds) {
         PhysicsStep();
     }
 
-    ForEachActive([](Component* c) { c->OnFrame(); });
+    RunHook(HookKind::Frame, [](Component* c) { c->OnFrame(); });
     RunDueContinuations(false);
-    ForEachActive([](Component* c) { c->OnLateFrame(); });
+    RunHook(HookKind::LateFrame, [](Component* c) { c->OnLateFrame(); });
 
     std::erase_if(drawers_, [](const auto& d) { return d.first.RawIndex() != 0 && d.first.IsNone(); });
     auto drawers = drawers_;

@@ -19,6 +19,9 @@ class PhysicsSystem;
 class SceneManager;
 class Template;
 
+// The per-frame hooks the engine keeps lists for.
+enum class HookKind : uint8_t { Frame = 0, LateFrame = 1, PhysicsStep = 2 };
+
 struct FrameTime {
     double time = 0.0;           // seconds since start
     float delta = 0.0f;          // this frame
@@ -85,6 +88,12 @@ public:
     bool QuitRequested() const { return quitRequested_; }
     // Quit hooks, then every object destroyed (their destroyed hooks run).
     void Shutdown();
+    // Components a per-frame hook runs on now: started, running, and not yet seen to lack the hook.
+    size_t HookedCount(HookKind kind) const;
+    // Times every per-frame hook call, and each physics world step (reported with no component), for
+    // benchmarks and profiling. None by default.
+    using HookTimer = std::function<void(const Component* component, HookKind kind, double seconds)>;
+    void SetHookTimer(HookTimer timer) { hookTimer_ = std::move(timer); }
 
     // ---- services ----
     FrameTime& Time() { return time_; }
@@ -117,6 +126,7 @@ public:
     static bool Guard(const char* what, const std::function<void()>& action);
 
 private:
+    friend class Component;
     friend class SceneObject;
     friend class SceneManager;
     friend class TemplateBuilder;
@@ -127,6 +137,23 @@ private:
     void RunDueContinuations(bool physics);
     template <class F>
     void ForEachActive(F&& f);
+
+    // One per-frame hook's components in creation order. Leaving the list leaves a hole (order kept, so the
+    // list stays searchable and a running pass keeps its place); holes are squeezed out between passes.
+    struct HookList {
+        struct Entry {
+            uint64_t order;
+            Component* component;
+        };
+        std::vector<Entry> entries;
+        size_t holes = 0;
+        uint64_t version = 0;  // bumped by every insertion: a running pass finds its place again
+        int passes = 0;        // passes running over it now
+    };
+    // Puts a component on, or takes it off, each hook list by its present state.
+    void RefreshHooks(Component* c);
+    template <class F>
+    void RunHook(HookKind kind, F&& call);
 
     struct Continuation {
         double due = 0;
@@ -146,6 +173,9 @@ private:
     double physicsAccumulator_ = 0;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;      // creation order; nulls compacted at end of frame
+    HookList hookLists_[3];
+    uint64_t nextOrder_ = 1;
+    HookTimer hookTimer_;
     std::vector<Component*> pendingStarts_;
     std::vector<SceneObject*> deadRoots_;
     std::vector<Handle<SceneObject>> endOfFrame_;

@@ -11,8 +11,10 @@ bool Component::IsRunning() const {
 }
 
 void Component::SetEnabled(bool enabled) {
+    const bool changed = enabled_ != enabled;
     enabled_ = enabled;
     if (enabled && !started_ && IsAlive()) Engine::Current().QueueStart(this);
+    if (changed && owner_ != nullptr) Engine::Current().RefreshHooks(this);
 }
 
 std::string Component::TypeName() const { return TypeNameOf(typeid(*this)); }

@@ -2,6 +2,7 @@
 // A component: behaviour or data attached to a scene object, driven by the engine's hooks.
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -29,11 +30,13 @@ public:
     virtual void Reflect(Fields& fields) {}
 
     // Hooks. Every call is wrapped by the engine: a throwing hook logs and aborts only itself.
+    // The engine calls the three per-frame hooks only on components that override them: the first time a
+    // base body below runs, the component leaves that hook's list for good. Overrides never call them.
     virtual void OnCreate() {}                 // once, when added (after template fields are set)
     virtual void OnStart() {}                  // once, after the creating call returned, before the first frame
-    virtual void OnFrame() {}                  // every frame
-    virtual void OnLateFrame() {}              // every frame, after every OnFrame and the continuations
-    virtual void OnPhysicsStep() {}            // every fixed physics step
+    virtual void OnFrame() { baseHookRan_ = true; }        // every frame
+    virtual void OnLateFrame() { baseHookRan_ = true; }    // every frame, after every OnFrame and the continuations
+    virtual void OnPhysicsStep() { baseHookRan_ = true; }  // every fixed physics step
     virtual void OnContact(const Contact& c) {}        // a physical contact began
     virtual void OnEnterTrigger(const Contact& c) {}   // entered a trigger volume
     virtual void OnPause(bool paused) {}       // the application was paused or resumed
@@ -55,6 +58,10 @@ private:
     bool started_ = false;
     bool created_ = false;
     bool destroyedHookRun_ = false;
+    bool baseHookRan_ = false;
+    uint8_t hooks_ = 0b111;  // per-frame hooks it may override (bits of Engine::HookKind)
+    uint8_t listed_ = 0;     // hook lists it is on now
+    uint64_t order_ = 0;     // creation order, the order hooks run in
 };
 
 }  // namespace engine

@@ -20,7 +20,10 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::UpdateActiveInTree(bool parentActive) {
+    const bool was = activeInTree_;
     activeInTree_ = parentActive && activeLocally_;
+    if (was != activeInTree_)
+        for (auto& c : components_) engine_.RefreshHooks(c.get());
     for (SceneObject* c : children_) c->UpdateActiveInTree(activeInTree_);
     if (activeInTree_) {
         // Components that never started get their start once they are active.
