@@ -130,6 +130,7 @@ protected:
 };
 
 TEST_F(PlayerTest, TemplateStandsUpWithItsPiecesAndStartsFromTheDefaultAttributes) {
+    for (const LogLine& line : log_.Lines()) EXPECT_EQ(line.text.find("Characters/"), std::string::npos) << line.text;
     EXPECT_TRUE(player_->CompareTag("Player"));
     ASSERT_NE(player_->Get<CharacterMover>(), nullptr);
     ASSERT_TRUE(pc_->animator);
