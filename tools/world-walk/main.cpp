@@ -242,7 +242,7 @@ struct Route {
                 }
                 rig.horizontalAxisValue = YawTowards(at, t->Position());
                 const float d = glm::length(glm::vec2(t->Position().x - at.x, t->Position().z - at.z));
-                if (d > 1.6f) {
+                if (d > 1.3f) {
                     player.GetInput(0.0f, 1.0f);
                 } else {
                     player.GetInput(0.0f, 0.0f);
@@ -251,15 +251,25 @@ struct Route {
                 break;
             }
             case Phase::Strike:
-                if (engine::SceneObject* t = tree.Get()) rig.horizontalAxisValue = YawTowards(at, t->Position());
+                // Square to the trunk, the camera behind.
+                if (engine::SceneObject* t = tree.Get()) {
+                    const float yaw = YawTowards(at, t->Position());
+                    player.Owner()->SetRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f)));
+                    rig.horizontalAxisValue = yaw;
+                }
                 player.GetInput(0.0f, 0.0f);
                 if (strikes == 0 || (phaseTime > 0.9f * static_cast<float>(strikes) && strikes < 3)) {
                     player.Interactor();
                     ++strikes;
                     std::printf("route: strike %d at the tree %s\n", strikes, tree ? tree->Name().c_str() : "(gone)");
                 }
-                if (strikes == 1 && phaseTime >= 0.45f && phaseTime - dt < 0.45f) strikeShotDue = true;
-                if (phaseTime >= 3.0f) Next(Phase::Done);
+                if (strikes == 1 && phaseTime >= 0.35f && phaseTime - dt < 0.35f) strikeShotDue = true;
+                if (phaseTime >= 3.0f) {
+                    if (engine::SceneObject* t = tree.Get())
+                        if (const auto* h = t->Get<HarvestableEntity>())
+                            std::printf("route: the tree's gathering progress is %.2f\n", h->captureProgress);
+                    Next(Phase::Done);
+                }
                 break;
             case Phase::Done:
                 player.GetInput(0.0f, 0.0f);
