@@ -184,7 +184,8 @@ void BipedAttack(Model& m, const std::string& name, const std::string& style, in
         c.Rot("ArmR", hit, {-95, 0, 0}).Rot("ForearmR", hit, {0, 0, 0}).Rot("Spine", hit, {12, -20, 0});
         rest(d);
     } else if (style == "Punch") {
-        const std::string arm = alt ? "ArmR" : "ArmL", fore = alt ? "ForearmR" : "ForearmL";
+        // Always the right fist: the bare hand's hit check sits in the right hand. The chain varies the body's twist.
+        const std::string arm = "ArmR", fore = "ForearmR";
         const float d = 0.45f, wind = 0.12f, hit = 0.22f, s = alt ? 1.0f : -1.0f;
         rest(0);
         c.Rot(arm, wind, {20, 0, 15 * s}).Rot(fore, wind, {-110, 0, 0}).Rot("Spine", wind, {0, 20 * s, 0});

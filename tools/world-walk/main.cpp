@@ -242,7 +242,7 @@ struct Route {
                 }
                 rig.horizontalAxisValue = YawTowards(at, t->Position());
                 const float d = glm::length(glm::vec2(t->Position().x - at.x, t->Position().z - at.z));
-                if (d > 1.3f) {
+                if (d > 0.8f) {  // within a fist's reach of the trunk
                     player.GetInput(0.0f, 1.0f);
                 } else {
                     player.GetInput(0.0f, 0.0f);
