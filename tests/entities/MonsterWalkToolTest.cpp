@@ -44,4 +44,14 @@ TEST(MonsterWalkTool, SpawnsOnItsCycleAndRejectsABadOne) {
     EXPECT_EQ(RunWorldWalk("7 --headless --chase-screenshot"), 2);
 }
 
+// The scripted route ends with three bare-handed strikes on the nearest tree: they must land and gather.
+TEST(PlayerWalkTool, BareHandedStrikesGatherFromATree) {
+    std::string out;
+    ASSERT_EQ(RunWorldWalk("7 --headless --player --route --frames 1500", &out), 0) << out;
+    const std::regex line(R"(route: the tree's gathering progress is ([0-9.]+))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, line)) << out;
+    EXPECT_GT(std::stof(m[1]), 0.0f) << out;
+}
+
 }  // namespace
