@@ -25,6 +25,7 @@
 #include <stb_image.h>
 
 #include "support/TempDir.h"
+#include "support/WindowShot.h"
 #include "support/XvfbServer.h"
 
 #include <chrono>
@@ -34,27 +35,6 @@
 using namespace engine;
 
 namespace {
-
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool Load(const std::string& path) {
-        int n = 0;
-        unsigned char* d = stbi_load(path.c_str(), &width, &height, &n, 3);
-        if (!d) return false;
-        rgb.assign(d, d + static_cast<size_t>(width) * height * 3);
-        stbi_image_free(d);
-        return true;
-    }
-    // Pixels inside a rectangle whose brightness passes `luma`, or that are mostly of one colour channel.
-    int Count(glm::vec2 min, glm::vec2 max, const std::function<bool(const unsigned char*)>& test) const {
-        int n = 0;
-        for (int y = std::max(0, static_cast<int>(min.y)); y < std::min(height, static_cast<int>(max.y)); ++y)
-            for (int x = std::max(0, static_cast<int>(min.x)); x < std::min(width, static_cast<int>(max.x)); ++x)
-                n += test(&rgb[(static_cast<size_t>(y) * width + x) * 3]) ? 1 : 0;
-        return n;
-    }
-};
 
 bool Bright(const unsigned char* p) { return (p[0] * 3 + p[1] * 6 + p[2]) / 10 > 170; }
 bool Red(const unsigned char* p) { return p[0] > 150 && p[1] < 100 && p[2] < 100; }
