@@ -82,7 +82,12 @@ int RunApplication(int argc, char** argv, const RunnerConfig& config) {
             auto last = Clock::now();
             const bool headless = engine.GetBackend().IsHeadless();
             for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-                if (!engine.GetBackend().PumpEvents(engine.Input())) break;
+                if (!engine.GetBackend().PumpEvents(engine.Input())) {
+                    // Closing the window sends the application away for good: what saves when it is
+                    // sent to the background saves now, so nothing played is lost.
+                    engine.Pause(true);
+                    break;
+                }
                 auto now = Clock::now();
                 float dt = std::chrono::duration<float>(now - last).count();
                 last = now;

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -43,6 +47,36 @@ TEST(GameWindowSmoke, StartsDrawsAndQuitsCleanly) {
     std::string text = ReadAll(log);
     EXPECT_NE(text.find("Scene loaded: Bootstrap"), std::string::npos) << text;
     EXPECT_EQ(text.find("[error]"), std::string::npos) << text;
+}
+
+// Closing the window (SDL turns SIGTERM into the same quit event) saves the current archive on the way out.
+TEST(GameWindowSmoke, ClosingTheWindowSavesTheCurrentArchive) {
+    const char* build = std::getenv("GAME_BUILD_DIR");
+    if (build == nullptr) GTEST_SKIP() << "run through ctest";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir dir;
+    const auto log = dir.Path() / "game.log";
+    const auto pidFile = dir.Path() / "pid";
+    const std::string game = "ASAN_OPTIONS=detect_leaks=0 " + std::string(build) + "/game --save-root " +
+                             dir.Path().string() + " --archive 存档 --log " + log.string();
+    const std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' sh -c '" + game + " & echo $! > " +
+                            pidFile.string() + "; wait' >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    // Slow machines take their time: wait for the tower, then for the process, with generous caps.
+    auto waitFor = [](auto done, int seconds) {
+        for (int i = 0; i < seconds * 10 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return ReadAll(log).find("Will Open TowerPopupUIView") != std::string::npos; }, 120))
+        << ReadAll(log);
+    pid_t pid = 0;
+    ASSERT_TRUE(waitFor([&] { return (std::ifstream(pidFile) >> pid) && pid > 0; }, 10));
+    ASSERT_EQ(ReadAll(log).find("保存当前存档数据完成"), std::string::npos) << "saved before the close";
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(waitFor([&] { return kill(pid, 0) != 0; }, 120)) << "still running after the close";
+    const std::string text = ReadAll(log);
+    EXPECT_NE(text.find("保存存档存档数据完成"), std::string::npos) << text;
+    EXPECT_NE(text.find("保存当前存档数据完成"), std::string::npos) << text;
 }
 
 }  // namespace
