@@ -199,8 +199,15 @@ TEST_F(HudWindowTest, TheHudOverALoadedLevelFollowsThePlayer) {
     engine_->Input().PressKey(Key::W);
     Frames(60);
     engine_->Input().ReleaseKey(Key::W);
-    Frames(20);
-    const glm::vec3 now = world->GetCameraOffsetPosition();
+    // Until the player has come to rest (a slow machine may still be settling it onto late ground); the
+    // text follows at the physics step.
+    glm::vec3 now = world->GetCameraOffsetPosition();
+    for (int still = 0, i = 0; still < 20 && i < 1200; ++i) {
+        Frames(1);
+        const glm::vec3 p = world->GetCameraOffsetPosition();
+        still = glm::length(p - now) < 1e-4f ? still + 1 : 0;
+        now = p;
+    }
     EXPECT_GT(glm::length(glm::vec2(now.x - start.x, now.z - start.z)), 0.3f) << "the player walked";
     EXPECT_EQ(hud->worldPosition->Text(), GameUIView::FormatPosition(now.x, now.z));
 
