@@ -264,6 +264,12 @@ int PhysicsSystem::ObjectsInWorlds() const {
     return n;
 }
 
+int PhysicsSystem::TreeRebuilds() const {
+    int n = 0;
+    for (const auto& [key, w] : worlds_) n += w->Rebuilds();
+    return n;
+}
+
 void PhysicsSystem::Leave(Body& b) {
     if (b.world && b.object) b.world->Remove(b.object.get(), b.kind == BodyKind::Dynamic, b.kind == BodyKind::Dynamic);
     b.world = nullptr;

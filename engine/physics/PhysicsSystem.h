@@ -63,6 +63,8 @@ public:
     void OptimizeForBench();
     size_t WorldCount() const { return worlds_.size(); }
     int ObjectsInWorlds() const;
+    // Broad-phase tree rebuilds so far, over every world (tests and benchmarks).
+    int TreeRebuilds() const;
 
     static constexpr int kKeptWorld = 0;
 

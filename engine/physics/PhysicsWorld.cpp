@@ -50,13 +50,16 @@ void PhysicsWorld::Remove(btCollisionObject* object, bool rigidBody, bool dynami
         world_->removeRigidBody(static_cast<btRigidBody*>(object));
     else
         world_->removeCollisionObject(object);
+    moved_.erase(object);
     --objects_;
     if (dynamic) --dynamic_;
 }
 
 void PhysicsWorld::Moved(btCollisionObject* object) {
     world_->updateSingleAabb(object);
-    ++changes_;
+    // A moved leaf is re-inserted from the root, which keeps the rest of the tree as it was: only many
+    // different ones (an origin shift) spoil it, not a few walking every step.
+    if (moved_.insert(object).second) ++changes_;
 }
 
 void PhysicsWorld::Optimize() {
@@ -64,6 +67,8 @@ void PhysicsWorld::Optimize() {
     dbvt.m_sets[0].optimizeTopDown(4);
     dbvt.m_sets[1].optimizeTopDown(4);
     changes_ = 0;
+    moved_.clear();
+    ++rebuilds_;
 }
 
 void PhysicsWorld::Settle() {

@@ -2,6 +2,7 @@
 // One physics world: the colliders of one scene (or of the objects kept across loads). The world
 // simulates only dynamic bodies; queries and events go through its broad phase.
 #include <memory>
+#include <unordered_set>
 
 class btBroadphaseInterface;
 class btCollisionConfiguration;
@@ -27,7 +28,10 @@ public:
     void Remove(btCollisionObject* object, bool rigidBody, bool dynamic);
     void Moved(btCollisionObject* object);  // its transform changed: refresh its broad-phase box
     void Optimize();
-    void Settle();  // after a sync: rebuilds the broad-phase trees when much has changed
+    // After a sync: rebuilds the broad-phase trees when many leaves were inserted or many different
+    // objects moved since the last rebuild (the same few moving again and again keep the trees sound).
+    void Settle();
+    int Rebuilds() const { return rebuilds_; }
     int ObjectCount() const { return objects_; }
     // Advances dynamic bodies by one step; nothing to do without any.
     void Simulate(float seconds);
@@ -40,7 +44,9 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     int objects_ = 0;
     int dynamic_ = 0;
-    int changes_ = 0;  // insertions and moves since the trees were last rebuilt
+    int changes_ = 0;  // insertions, and objects moved, since the trees were last rebuilt
+    std::unordered_set<const btCollisionObject*> moved_;  // objects moved since then
+    int rebuilds_ = 0;
 };
 
 }  // namespace engine

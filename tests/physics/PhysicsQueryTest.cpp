@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace engine;
 using namespace physics_test;
@@ -186,6 +188,29 @@ TEST_F(PhysicsQueryTest, MovesReachQueriesAtTheStepOrOnSync) {
     Physics::SyncTransforms();
     EXPECT_EQ(NamesAt({0, 6.9f, 0}, 0.5f), (Names{"box"}));
     EXPECT_EQ(NamesAt({10, 0, 0}, 0.6f), Names{});
+}
+
+// The broad phase's trees are rebuilt after many insertions or moves of many different objects, never
+// because the same few keep walking: a rebuild costs about a millisecond in a level's world.
+TEST_F(PhysicsQueryTest, TreesAreRebuiltForManyChangesNotForTheSameFewMovingAgain) {
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 400; ++i) boxes.push_back(Box(E(), "box" + std::to_string(i), {float(i % 20) * 3, 0, float(i / 20) * 3}));
+    Physics::SyncTransforms();
+    PhysicsSystem& physics = E().PhysicsWorlds();
+    const int afterInsertions = physics.TreeRebuilds();
+    EXPECT_GE(afterInsertions, 1);
+
+    for (int step = 1; step <= 300; ++step) {
+        for (int i = 0; i < 3; ++i) boxes[size_t(i)]->Owner()->localPosition.y = 0.01f * float(step);
+        E().PhysicsStep();
+    }
+    EXPECT_EQ(physics.TreeRebuilds(), afterInsertions);
+    EXPECT_EQ(NamesAt({0, 3.0f, 0}, 0.6f), (Names{"box0"}));  // moved boxes are still found where they are
+
+    for (BoxCollider* b : boxes) b->Owner()->localPosition.y += 100.0f;  // all at once, as an origin shift
+    E().PhysicsStep();
+    EXPECT_EQ(physics.TreeRebuilds(), afterInsertions + 1);
+    EXPECT_EQ(NamesAt({57, 100, 57}, 0.6f), (Names{"box399"}));
 }
 
 TEST_F(PhysicsQueryTest, ClosestPointsAndBounds) {
