@@ -151,6 +151,7 @@ TEST_F(ChunkWorkerDataTest, MeshesFollowTheBiomeAndWaterSwitches) {
     auto config = std::make_shared<GameRuntimeConfig>(*runtime);
     TerrainChunkTempData::Source s = SourceAt(0, 0);
     s.gameRuntimeConfig = config;
+    config->isEnableWater = GameRuntimeConfig{}.isEnableWater;  // the default; the game's own asset turns water on
     EXPECT_TRUE(TerrainChunkTempData(s).waterMeshData.vertices.empty());  // water off by default
 
     config->isEnableWater = true;

@@ -34,7 +34,8 @@ TEST_F(TerrainTest, BuildMakesMeshTextureMaterialCopyAndPlacesEveryResource) {
     EXPECT_NE(renderer.sharedMaterial->GetTexture("_BaseMap"), data.biomeTexture2D);
     EXPECT_EQ(chunk->chunkGenerator->biomeTextureDebug, data.biomeTexture2D);
     EXPECT_NE(ChunkAt(0, 0)->chunkMeshRenderer->GetOwnMaterial().GetTexture("_BaseMap"), data.biomeTexture2D);
-    EXPECT_EQ(chunk->chunkMeshObject->FindChild("Water"), nullptr);  // water is off
+    // Water as the game's runtime configuration switches it.
+    EXPECT_EQ(chunk->chunkMeshObject->FindChild("Water") != nullptr, chunk->gameRuntimeConfig->isEnableWater);
     // Timing lines in their exact form.
     EXPECT_EQ(chunk->chunkGenerator->initMeshTime.rfind("初始化地形网格 执行时间: ", 0), 0u);
     EXPECT_EQ(chunk->chunkGenerator->initTextureTime.rfind("初始化贴图 执行时间: ", 0), 0u);

@@ -1,0 +1,140 @@
+// The first level in a real window under Xvfb, entered through the loading popup and played by keys, mouse
+// and clicks sent through the platform's own event queue. Every step is saved as PNG
+// (build/screenshots/level-*.png) and checked for what it must show, never pixel by pixel.
+#include "GameConfig/LevelConfig.h"
+#include "data/GameLocalDataManager.h"
+#include "data/GameUtility.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/UIRect.h"
+#include "game/GameManager.h"
+#include "game/LoadingPopupUIView.h"
+#include "game/TimeUtility.h"
+#include "player/PlayerControl.h"
+#include "player/PlayerControlUIView.h"
+#include "screens/GameUIView.h"
+#include "screens/StartUIView.h"
+#include "ui/UIManager.h"
+#include "world/WorldManager.h"
+
+#include <SDL.h>
+
+#include "support/WindowShot.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+using namespace engine;
+
+namespace {
+
+// Mean colour of a box of a screenshot.
+glm::vec3 Mean(const Shot& shot, glm::vec2 min, glm::vec2 max) {
+    glm::dvec3 sum(0.0);
+    int n = 0;
+    for (int y = static_cast<int>(min.y); y < static_cast<int>(max.y); ++y)
+        for (int x = static_cast<int>(min.x); x < static_cast<int>(max.x); ++x) {
+            const unsigned char* p = &shot.rgb[(static_cast<size_t>(y) * shot.width + x) * 3];
+            sum += glm::dvec3(p[0], p[1], p[2]);
+            ++n;
+        }
+    return n > 0 ? glm::vec3(sum / static_cast<double>(n)) : glm::vec3(0.0f);
+}
+float Luma(const glm::vec3& c) { return (c.r * 3.0f + c.g * 6.0f + c.b) / 10.0f; }
+
+class LevelWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(OpenWindow("试炼塔"));
+        InstallQuietLogin(root_.Path());
+        TimeUtility::ntpServerAddresses.clear();
+        ASSERT_TRUE(E().Scenes().LoadNow("Bootstrap"));
+        Frames(2);
+        ui_ = UIManager::Instance();
+        data_ = GameLocalDataManager::Instance();
+        data_->UseStoreRoot(root_.Path());
+        archive_ = std::make_shared<ArchiveData>();
+        archive_->_FileName = GameUtility::GenerateUniqueId();
+        archive_->_ArchiveName = "试炼者";
+        data_->CreateArchive(archive_);
+        data_->currentArchiveData = archive_;
+    }
+    void TearDown() override {
+        engine_.reset();
+        TimeUtility::ResetSettings();
+    }
+
+    UIManager& UI() { return *ui_; }
+    std::shared_ptr<LevelConfig> Level(const std::string& file) {
+        return E().GetAssets().Load<LevelConfig>("GameConfig/LocalConfig/Levels/" + file);
+    }
+    PlayerControl* Pc() {
+        WorldManager* w = GameManager::Instance()->worldManager.Get();
+        return w && w->cameraTarget ? w->cameraTarget->Get<PlayerControl>() : nullptr;
+    }
+
+    // Frames (pumping the window's events) until `done` holds, at most `wallSeconds` of real time: loads and
+    // chunk workers are real threads, and a slow machine needs many more frames for them.
+    bool Until(const std::function<bool()>& done, double wallSeconds, const std::function<void()>& each = {}) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+        while (std::chrono::steady_clock::now() < until) {
+            if (done()) return true;
+            if (each) each();
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    // Into `level` through the loading popup, with a screenshot of each of its steps; true once the HUD is up.
+    bool EnterLevel(const std::string& level, int seed, glm::vec3 position, const std::string& shots = {}) {
+        archive_->_ArchiveSeed = seed;
+        archive_->_ArchivePlayerData._PlayerPosition = position;
+        GameManager::Instance()->gameRuntimeConfig->chunksVisibleInViewDst = 3;
+        UI().CloseUIView<StartUIView>();
+        auto* popup = UI().OpenPopupUIView<LoadingPopupUIView>();
+        if (popup == nullptr) return false;
+        popup->LoadResWorld(archive_, Level(level));
+        Handle<LoadingPopupUIView> loading(popup);
+        std::string lastStep;
+        int step = 0;
+        const bool up = Until([&] { return UI().TryGetUIView<GameUIView>() != nullptr && !loading; }, 240, [&] {
+            if (shots.empty() || !loading || !loading->currentTask) return;
+            const std::string text = loading->currentTask->Text();
+            if (text == lastStep) return;
+            lastStep = text;
+            WindowTest::Save(shots + "-loading-" + std::to_string(++step), 1);
+        });
+        return up;
+    }
+
+    TempDir root_;
+    UIManager* ui_ = nullptr;
+    GameLocalDataManager* data_ = nullptr;
+    std::shared_ptr<ArchiveData> archive_;
+};
+
+// A world whose first ring is nearly all sea (seed 1428215381: four fifths ocean, the rest deep ocean)
+// sinks the ground two units under the zero level everywhere around the spawn. Seen without its water the
+// sea floor is one flat dark plane under the trees and rocks; with the water it is a lit, rippled surface
+// that fades into the sky like the land does.
+TEST_F(LevelWindowTest, TheSeaAroundTheSpawnIsDrawnAsWaterNotADarkFloor) {
+    ASSERT_TRUE(EnterLevel("L0_FirstSteps", 1428215381, {0, 0, 0}));
+    ASSERT_NE(Pc(), nullptr);
+    Frames(30);
+    const Shot shot = Save("level-sea");
+    // Below the horizon, right of the task panel and above the quick bar: ground only.
+    const glm::vec2 min(400, 380), max(1260, 590);
+    const glm::vec3 ground = Mean(shot, min, max);
+    EXPECT_GT(Luma(ground), 85.0f) << "ground " << ground.r << "," << ground.g << "," << ground.b;
+    // Water is a light, clear blue; the bare sea floor a dark navy (green below 80) wherever it is seen.
+    const int water = shot.Count(min, max, [](const unsigned char* p) { return p[1] > 95 && p[2] > 140 && p[2] > p[0] + 50; });
+    EXPECT_GT(water, static_cast<int>((max.x - min.x) * (max.y - min.y) * 0.4f)) << "water pixels";
+}
+
+}  // namespace
