@@ -138,7 +138,22 @@ CharacterMover::Result CharacterMover::Move(const glm::vec3& motion) {
     return result;
 }
 
+void CharacterMover::Hold(bool held) {
+    held_ = held;
+    StopFalling();
+}
+
+void CharacterMover::StopFalling() {
+    verticalSpeed_ = 0.0f;
+    grounded_ = false;
+}
+
 CharacterMover::Result CharacterMover::Walk(const glm::vec3& rootMotion, float seconds) {
+    if (held_) {
+        Result r;
+        r.position = Owner()->Position();
+        return r;
+    }
     const float dt = std::max(seconds, 0.0f);
     verticalSpeed_ = std::max(verticalSpeed_ - std::max(gravity, 0.0f) * dt, -std::abs(maxFallSpeed));
     Result r = Move(rootMotion + glm::vec3(0.0f, verticalSpeed_ * dt, 0.0f));

@@ -29,6 +29,13 @@ public:
     // One frame of walking: the root motion plus the fall speed gravity has built up while airborne.
     Result Walk(const glm::vec3& rootMotion, float seconds);
 
+    // Held, it neither falls nor walks: the ground under it may not be there yet (a world streaming in
+    // around a newly placed character). Releasing it starts from rest.
+    void Hold(bool held);
+    bool IsHeld() const { return held_; }
+    // Forgets the fall speed built up so far, for an object put somewhere by hand.
+    void StopFalling();
+
     bool IsGrounded() const { return grounded_; }
     float VerticalSpeed() const { return verticalSpeed_; }
     bool KeepsUpright() const override { return true; }
@@ -38,6 +45,7 @@ private:
     bool StandsOnEdge(const PhysicsSystem::SweepHit& hit, const glm::vec3& centre, float cosLimit,
                       float highestTop) const;
     bool grounded_ = false;
+    bool held_ = false;
     float verticalSpeed_ = 0.0f;
 };
 

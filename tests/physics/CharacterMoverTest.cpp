@@ -49,6 +49,32 @@ TEST_F(CharacterMoverTest, FallsLandsAndStaysOnFlatGround) {
     EXPECT_EQ(r.position, m->Owner()->Position());
 }
 
+// Held over a world with no ground yet, it stays put however long; let go, it falls from rest.
+TEST_F(CharacterMoverTest, HeldItNeitherFallsNorWalksAndLetGoItFallsFromRest) {
+    auto* m = Player({0, 3, 0});
+    Physics::SyncTransforms();
+    WalkFor(m, {0, 0, 0}, 0, 0.5f);
+    ASSERT_LT(m->VerticalSpeed(), -1.0f);
+    m->Hold(true);
+    EXPECT_TRUE(m->IsHeld());
+    EXPECT_EQ(m->VerticalSpeed(), 0.0f);
+    const glm::vec3 at = m->Owner()->Position();
+    auto r = WalkFor(m, {1, 0, 0}, 4, 10.0f);
+    EXPECT_EQ(m->Owner()->Position(), at);
+    EXPECT_EQ(r.position, at);
+    EXPECT_FALSE(r.grounded);
+    EXPECT_EQ(m->VerticalSpeed(), 0.0f);
+
+    Ground(E(), 20, {-10, 0, -10});
+    Physics::SyncTransforms();
+    m->Hold(false);
+    r = m->Walk({}, kFrame);
+    EXPECT_NEAR(m->VerticalSpeed(), -9.81f * kFrame, 1e-4f);
+    r = WalkFor(m, {0, 0, 0}, 0, 2.0f);
+    EXPECT_TRUE(r.grounded);
+    EXPECT_NEAR(r.position.y, 0.0f, 0.05f);
+}
+
 TEST_F(CharacterMoverTest, ClimbsSmallStepsAndIsStoppedByHighOnes) {
     Ground(E(), 20, {-10, 0, -10});
     Box(E(), "low step", {3, 0.1f, 0}, {2, 0.2f, 4});   // top at 0.2: under the step offset
