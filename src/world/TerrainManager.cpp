@@ -16,6 +16,9 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <limits>
+#include <unordered_set>
+#include <utility>
 
 ENGINE_REGISTER_COMPONENT(TerrainManager);
 
@@ -98,9 +101,42 @@ void TerrainManager::UpdataVisibleChunks() {
     if (isDebug) engine::Log::Info("更新可视范围内区块");
 }
 
+void TerrainManager::RecheckVisibleChunksNow() {
+    if (!loaded_) return;
+    viewerPosition = WorldFrame::GetCameraOffsetPosition();
+    UpdataVisibleChunks();
+    while (!pendingRechecks_.empty()) {
+        const std::shared_ptr<TerrainChunk> chunk = pendingRechecks_.front().lock();
+        pendingRechecks_.pop_front();
+        if (chunk) chunk->UpdateTerrainChunk();
+    }
+}
+
 void TerrainManager::UpdateAndAddChunks(glm::ivec2 c, int32_t n) {
     for (int32_t dy = -(n + 2); dy <= n + 2; ++dy)
         for (int32_t dx = -(n + 2); dx <= n + 2; ++dx) UpdateChunk({c.x + dx, c.y + dy});
+    if (!pendingRechecks_.empty()) {
+        // Spread over frames, the nearest go first: the ground the viewer walks onto must collide before
+        // the far rim is tidied, however few re-checks a slow frame affords. A chunk still waiting from an
+        // earlier pass waits once: slow frames would otherwise pile up every pass's square.
+        const engine::SceneObject* viewer = WorldFrame::cameraTarget();
+        const glm::vec3 at = viewer ? viewer->Position() : glm::vec3(0.0f);
+        const auto distance = [&at](const std::weak_ptr<TerrainChunk>& w) {
+            const auto chunk = w.lock();
+            const engine::SceneObject* o = chunk ? chunk->chunkMeshObject.Get() : nullptr;
+            return o ? glm::length(o->Position() - at) : std::numeric_limits<float>::max();
+        };
+        std::vector<std::pair<float, std::weak_ptr<TerrainChunk>>> order;
+        order.reserve(pendingRechecks_.size());
+        for (auto& w : pendingRechecks_) order.emplace_back(distance(w), std::move(w));
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        pendingRechecks_.clear();
+        std::unordered_set<const TerrainChunk*> queued;
+        for (auto& [d, w] : order) {
+            const auto chunk = w.lock();
+            if (chunk && queued.insert(chunk.get()).second) pendingRechecks_.push_back(std::move(w));
+        }
+    }
     for (int32_t dy = -n; dy <= n; ++dy)
         for (int32_t dx = -n; dx <= n; ++dx) AddChunk({c.x + dx, c.y + dy});
 }

@@ -99,6 +99,9 @@ public:
     static glm::ivec2 ChunkCoordOf(const glm::vec3& worldPosition);
 
     void UpdataVisibleChunks();
+    // A visible-chunk pass from where the viewer is now, its re-checks all run at once, outside the frame
+    // budget: for a viewer put somewhere by hand, whose new ground must collide before it next moves.
+    void RecheckVisibleChunksNow();
     void UpdateAndAddChunks(glm::ivec2 coord, int32_t size);
     void UpdateChunk(glm::ivec2 coord);
     void AddChunk(glm::ivec2 coord);

@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/physics/CharacterMover.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/FollowCameraRig.h"
@@ -115,6 +116,9 @@ void WorldManager::InitCameraPos() {
     player->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     cameraTarget = player;
     player->SetPosition(randomPositionFinder->FindRandomPosition(spawn));
+    // No ground is built under it yet: falling now would carry it far below the terrain before the first
+    // chunk collides (a slow machine loads for seconds). Held until the load stands it on the ground.
+    if (auto* mover = player->Get<engine::CharacterMover>()) mover->Hold(true);
     engine::Log::Info(fmt::format(fmt::runtime("玩家出生：世界坐标 ({0:.1f}, {1:.1f}, {2:.1f})，偏移 ({3:.0f}, {4:.0f}, {5:.0f})"),
                                   p.x, p.y, p.z, worldTerrainOffset.x + 0.0f, worldTerrainOffset.y + 0.0f, worldTerrainOffset.z + 0.0f));
 }
@@ -122,6 +126,7 @@ void WorldManager::InitCameraPos() {
 void WorldManager::InitWorld() {
     if (worldStarted_) return;  // a second start would run every step twice a frame
     worldStarted_ = true;
+    ReleasePlayer();  // in case nothing has stood it on the ground
     engine::Handle<WorldManager> self(this);
     updateEvent.AddListener([self] {
         if (!self) return;
@@ -238,6 +243,19 @@ void WorldManager::CameraMoveToTarget(const glm::vec3& targetPos, std::function<
 bool WorldManager::PlacePlayerOnGround() {
     engine::SceneObject* player = cameraTarget.Get();
     if (player == nullptr) return false;
+    const bool moved = LiftPlayerOntoGround(player);
+    ReleasePlayer();
+    if (moved) {
+        if (auto* mover = player->Get<engine::CharacterMover>()) mover->StopFalling();
+        // The chunks measured their collision and visibility from where the player was: measure again now,
+        // or the ground under its new place may not collide.
+        GameManager* gm = GameManager::Instance();
+        if (TerrainManager* tm = gm ? gm->terrainManager.Get() : nullptr) tm->RecheckVisibleChunksNow();
+    }
+    return moved;
+}
+
+bool WorldManager::LiftPlayerOntoGround(engine::SceneObject* player) {
     const glm::vec3 feet = player->Position();
     engine::Physics::SyncTransforms();
     const glm::vec3 from(feet.x, feet.y + 1000.0f, feet.z);
@@ -268,4 +286,10 @@ bool WorldManager::PlacePlayerOnGround() {
     engine::Physics::SyncTransforms();
     engine::Log::Info(fmt::format(fmt::runtime("玩家低于地面 {0:.2f}，已放到地面上"), ground - feet.y));
     return true;
+}
+
+void WorldManager::ReleasePlayer() {
+    engine::SceneObject* player = cameraTarget.Get();
+    if (auto* mover = player ? player->Get<engine::CharacterMover>() : nullptr; mover && mover->IsHeld())
+        mover->Hold(false);
 }

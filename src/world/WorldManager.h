@@ -67,7 +67,8 @@ public:
     void UpdateWorldCycle();
 
     // A player whose feet are below the ground under them (a stale saved height) stands on it: a downward
-    // ray from high above finds the ground. True when the player was moved.
+    // ray from high above finds the ground. True when the player was moved. Called once the terrain under
+    // the player is built: it also lets go of the player, whom InitCameraPos holds still until then.
     bool PlacePlayerOnGround();
 
     // round(v / cameraLimit) x cameraLimit per axis, halves to the even neighbour.
@@ -81,5 +82,7 @@ public:
     void OnDestroyed() override;
 
 private:
+    bool LiftPlayerOntoGround(engine::SceneObject* player);
+    void ReleasePlayer();
     bool worldStarted_ = false;
 };
