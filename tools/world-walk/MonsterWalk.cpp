@@ -9,6 +9,7 @@
 #include "world/TerrainManager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/physics/CharacterMover.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
 
@@ -23,6 +24,8 @@ engine::SceneObject* MonsterWalk::MakePlayer(engine::Engine& engine, const glm::
     if (res == nullptr || !res->player) return nullptr;
     engine::SceneObject* player = engine.Instantiate(*res->player);
     player->SetPosition(at);
+    // Still until the walk stands it on the ground the first pass builds.
+    if (auto* mover = player->Get<engine::CharacterMover>()) mover->Hold(true);
     return player;
 }
 

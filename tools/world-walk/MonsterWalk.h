@@ -17,7 +17,8 @@ public:
         int alive = 0, patrolling = 0, chasing = 0, attacking = 0, dead = 0;
     };
 
-    // The player from GameResourcesConfig.player at a scene position; none without the template.
+    // The player from GameResourcesConfig.player at a scene position, held still (no ground yet); none
+    // without the template.
     static engine::SceneObject* MakePlayer(engine::Engine& engine, const glm::vec3& at);
 
     MonsterWalk(engine::Engine& engine, TerrainManager& terrain, float cycleSeconds);

@@ -37,6 +37,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/physics/CharacterMover.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderStats.h"
@@ -339,6 +341,8 @@ int main(int argc, char** argv) {
         // The level's objects, as the level load makes them. The viewer starts at the inner edge
         // of the level's ring and walks outwards along +x.
         engine.Scenes().LoadNow("GrassWorld(Test)");
+        // The same seed, the same walk: the free spot the player spawns on, and below the monsters.
+        engine::Random::Seed(static_cast<uint64_t>(static_cast<uint32_t>(options.seed)));
         const glm::vec3 heading(1.0f, 0.0f, 0.0f);
         const glm::vec3 start = heading * level->areaType.areaRange.x;
         engine::SceneObject* viewer = nullptr;
@@ -410,6 +414,8 @@ int main(int argc, char** argv) {
         }
         std::printf("first pass: %zu chunks in %.0f ms (%d frames, longest %.2f ms)\n", tm->terrainChunkDictionary.size(),
                     passMs, passFrames, longestPassFrame);
+        // A slow machine takes more frames over the pass: what draws afterwards must not see how many.
+        engine::Random::Seed(static_cast<uint64_t>(static_cast<uint32_t>(options.seed)) + 1u);
 
         PlayerControl* player = nullptr;
         engine::FollowCameraRig* rig = nullptr;
@@ -444,6 +450,7 @@ int main(int argc, char** argv) {
                     viewer->SetPosition(hits[i].point + glm::vec3(0, 0.05f, 0));
                     break;
                 }
+            if (auto* mover = viewer->Get<engine::CharacterMover>()) mover->Hold(false);
         }
         double attackSeen = -1.0;
         bool chaseSaved = options.chaseScreenshot.empty(), attackSaved = options.attackScreenshot.empty();
