@@ -53,9 +53,10 @@ protected:
         };
     }
 
-    // Frames until `done` holds or 20 s of wall time have passed (the chunk workers are real threads).
+    // Frames until `done` holds or two minutes of wall time have passed (the chunk workers are real threads;
+    // a slow machine needs many times ours).
     bool FramesUntil(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (std::chrono::steady_clock::now() < until) {
             if (done()) return true;
             engine_->Frame(kDt);

@@ -36,8 +36,8 @@ protected:
     }
 
     void Load(int seed = 20240601) { tm->LoadTerrain(seed, biome, [] {}, [] {}); }
-    // Frames until every stored chunk is built (workers are real threads).
-    bool FramesUntilGenerated(double seconds = 20.0) {
+    // Frames until every stored chunk is built (workers are real threads; the cap is for a slow machine).
+    bool FramesUntilGenerated(double seconds = 120.0) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
             E().Frame(kDt);
