@@ -14,10 +14,14 @@
 #include "game/TimeUtility.h"
 #include "player/PlayerControl.h"
 #include "player/PlayerControlUIView.h"
+#include "screens/BagPopupUIView.h"
 #include "screens/GameUIView.h"
 #include "screens/StartUIView.h"
+#include "screens/WorldMapPopupUIView.h"
 #include "ui/UIManager.h"
 #include "world/WorldManager.h"
+
+#include "engine/render/FollowCameraRig.h"
 
 #include <SDL.h>
 
@@ -112,6 +116,63 @@ protected:
         return up;
     }
 
+    // Input as the platform delivers it: events on SDL's queue, read by the window's event pump.
+    static void PushKey(SDL_Scancode code, bool down) {
+        SDL_Event ev{};
+        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        ev.key.keysym.scancode = code;
+        SDL_PushEvent(&ev);
+    }
+    static void PushTurn(int dx, int dy) {
+        SDL_Event ev{};
+        ev.type = SDL_MOUSEMOTION;
+        ev.motion.x = 640;
+        ev.motion.y = 360;
+        ev.motion.xrel = dx;
+        ev.motion.yrel = dy;
+        SDL_PushEvent(&ev);
+    }
+    static void PushButton(bool down, glm::vec2 at, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event ev{};
+        ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        ev.button.button = button;
+        ev.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        ev.button.x = static_cast<int>(at.x);
+        ev.button.y = static_cast<int>(at.y);
+        ev.button.clicks = 1;
+        SDL_PushEvent(&ev);
+    }
+    void Tap(SDL_Scancode code) {
+        PushKey(code, true);
+        Frames(1);
+        PushKey(code, false);
+        Frames(1);
+    }
+    void ClickAt(glm::vec2 at) {
+        PushButton(true, at);
+        Frames(1);
+        PushButton(false, at);
+        Frames(1);
+    }
+    // A click in the middle of a control, as laid out now.
+    void ClickOn(SceneObject* control) {
+        ASSERT_NE(control, nullptr);
+        LayoutGroup::ForceRebuild(control);
+        UISystem::LayoutNow();
+        ClickAt(control->Get<UIRect>()->ScreenCenter());
+    }
+    FollowCameraRig* Rig() {
+        WorldManager* w = GameManager::Instance()->worldManager.Get();
+        return w ? w->playerFollowCamera.Get() : nullptr;
+    }
+    static float Flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+    static float Wrap(float degrees) {
+        while (degrees > 180.0f) degrees -= 360.0f;
+        while (degrees < -180.0f) degrees += 360.0f;
+        return degrees;
+    }
+
     TempDir root_;
     UIManager* ui_ = nullptr;
     GameLocalDataManager* data_ = nullptr;
@@ -135,6 +196,68 @@ TEST_F(LevelWindowTest, TheSeaAroundTheSpawnIsDrawnAsWaterNotADarkFloor) {
     const glm::vec3 ground = Mean(shot, min, max);
     EXPECT_GT(water, static_cast<int>((max.x - min.x) * (max.y - min.y) * 0.15f))
         << "mean of the ground " << ground.r << "," << ground.g << "," << ground.b;
+}
+
+// The first level as a player meets it, on land (seed 327688687: grassland with rivers west of the origin).
+TEST_F(LevelWindowTest, FirstLevelPlayedByKeysMouseAndClicks) {
+    ASSERT_TRUE(EnterLevel("L0_FirstSteps", 327688687, {-60, 0, 60}, "level-play"));
+    int loadingShots = 0;
+    for (int k = 1; std::filesystem::exists(ScreenshotPath("level-play-loading-" + std::to_string(k) + ".png")); ++k)
+        ++loadingShots;
+    EXPECT_GE(loadingShots, 2) << "the loading popup's steps";
+    GameUIView* hud = UI().TryGetUIView<GameUIView>();
+    ASSERT_NE(hud, nullptr);
+    PlayerControl* pc = Pc();
+    ASSERT_NE(pc, nullptr);
+    ASSERT_NE(Rig(), nullptr);
+    Frames(30);
+
+    // The HUD over the world: bars, position, task lines, quick bar.
+    Shot shot = Save("level-play-hud");
+    ExpectText(shot, hud->taskViewParent.Get(), 300, "task lines");
+    ExpectText(shot, hud->worldPosition->Owner(), 20, "position");
+    EXPECT_GE(shot.Colourful(Shot::Box(hud->hpSlider->Owner()).first, Shot::Box(hud->hpSlider->Owner()).second), 200) << "HP bar";
+
+    // Walking by W until the player has gone a few steps; the HUD's position follows.
+    SceneObject* body = pc->Owner();
+    const glm::vec3 start = body->Position();
+    PushKey(SDL_SCANCODE_W, true);
+    EXPECT_TRUE(Until([&] { return Flat(body->Position(), start) > 3.0f; }, 120)) << "walked " << Flat(body->Position(), start);
+    shot = Save("level-play-walking", 1);
+    PushKey(SDL_SCANCODE_W, false);
+    EXPECT_TRUE(Until([&] { return pc->inputVertical == 0.0f; }, 30));
+    Frames(10);
+    const glm::vec3 at = GameManager::Instance()->worldManager->GetCameraOffsetPosition();
+    EXPECT_EQ(hud->worldPosition->Text(), GameUIView::FormatPosition(at.x, at.z));
+
+    // Turning the camera by the mouse, the cursor locked by the input view.
+    const float yaw = Rig()->horizontalAxisValue;
+    EXPECT_TRUE(Until([&] { return std::abs(Wrap(Rig()->horizontalAxisValue - yaw)) > 60.0f; }, 120, [&] { PushTurn(25, 0); }))
+        << "yaw " << yaw << " -> " << Rig()->horizontalAxisValue;
+    shot = Save("level-play-turned");
+
+    // The bag from the HUD's button, with the cursor freed by Escape; closed by a click beside it.
+    Tap(SDL_SCANCODE_ESCAPE);
+    ClickOn(hud->btn_Bag->Owner());
+    ASSERT_TRUE(Until([&] { return UI().TryGetUIView<BagPopupUIView>() != nullptr; }, 30));
+    Frames(5);
+    shot = Save("level-play-bag");
+    BagPopupUIView* bag = UI().TryGetUIView<BagPopupUIView>();
+    ExpectText(shot, bag->runeCoin->Owner(), 5, "rune coins");
+    ClickAt({4.0f, 4.0f});
+    EXPECT_TRUE(Until([&] { return UI().TryGetUIView<BagPopupUIView>() == nullptr; }, 30));
+
+    // The world map, drawn from the chunks' biome textures; closed the same way.
+    ClickOn(hud->btn_WorldMap->Owner());
+    ASSERT_TRUE(Until([&] { return UI().TryGetUIView<WorldMapPopupUIView>() != nullptr; }, 30));
+    Frames(5);
+    shot = Save("level-play-map");
+    // The map is centred on the player: the middle of the screen shows its tiles.
+    EXPECT_GE(shot.Colourful({540, 250}, {740, 450}), 20000) << "map tiles";
+    ClickAt({4.0f, 4.0f});
+    EXPECT_TRUE(Until([&] { return UI().TryGetUIView<WorldMapPopupUIView>() == nullptr; }, 30));
+    Tap(SDL_SCANCODE_F1);
+    Save("level-play-back");
 }
 
 }  // namespace
