@@ -92,26 +92,31 @@ void Engine::Create(Component* c) {
     }
 }
 
-void Engine::DestroyTree(SceneObject* o) {
-    if (!o->IsAlive()) return;
-    o->MarkDead();
-    for (auto& c : o->components_) {
-        if (!c->IsAlive()) continue;
-        if (c->created_ && !c->destroyedHookRun_) {
-            c->destroyedHookRun_ = true;
-            Component* raw = c.get();
-            try {
-                raw->OnDestroyed();
-            } catch (const std::exception& e) {
-                Log::Error(fmt::format("{}.OnDestroyed: {}", raw->TypeName(), e.what()));
+void Engine::DestroyTree(SceneObject* root) {
+    // Depth first, parents before their children, without recursion: a tree may be any depth.
+    std::vector<SceneObject*> stack{root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!o->IsAlive()) continue;
+        o->MarkDead();
+        for (auto& c : o->components_) {
+            if (!c->IsAlive()) continue;
+            if (c->created_ && !c->destroyedHookRun_) {
+                c->destroyedHookRun_ = true;
+                Component* raw = c.get();
+                try {
+                    raw->OnDestroyed();
+                } catch (const std::exception& e) {
+                    Log::Error(fmt::format("{}.OnDestroyed: {}", raw->TypeName(), e.what()));
+                }
             }
+            c->MarkDead();
+            RefreshHooks(c.get());
         }
-        c->MarkDead();
-        RefreshHooks(c.get());
+        componentsDirty_ = true;
+        stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
     }
-    componentsDirty_ = true;
-    auto children = o->children_;
-    for (SceneObject* child : children) DestroyTree(child);
 }
 
 void Engine::Destroy(SceneObject* object) {
@@ -144,19 +149,27 @@ void Engine::DestroyAfter(SceneObject* object, float seconds) {
     timed_.push_back(std::move(c));
 }
 
-void Engine::FreeTree(SceneObject* o) {
-    auto children = std::move(o->children_);
-    for (SceneObject* child : children) {
-        child->parent_ = nullptr;
-        FreeTree(child);
-    }
-    size_t index = o->storageIndex_;
-    if (index < objects_.size() && objects_[index].get() == o) {
-        if (index != objects_.size() - 1) {
-            std::swap(objects_[index], objects_.back());
-            objects_[index]->storageIndex_ = index;
+void Engine::FreeTree(SceneObject* root) {
+    // Every object of the tree, children after their parent; freed children first, without recursion.
+    std::vector<SceneObject*> tree{root};
+    for (size_t i = 0; i < tree.size(); ++i) {
+        auto children = std::move(tree[i]->children_);
+        tree[i]->children_.clear();
+        for (SceneObject* child : children) {
+            child->parent_ = nullptr;
+            tree.push_back(child);
         }
-        objects_.pop_back();
+    }
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        SceneObject* o = *it;
+        size_t index = o->storageIndex_;
+        if (index < objects_.size() && objects_[index].get() == o) {
+            if (index != objects_.size() - 1) {
+                std::swap(objects_[index], objects_.back());
+                objects_[index]->storageIndex_ = index;
+            }
+            objects_.pop_back();
+        }
     }
 }
 
