@@ -5,6 +5,7 @@
 #include "data/GameLocalDataManager.h"
 #include "data/GameUtility.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
@@ -99,6 +100,7 @@ protected:
         archive_->_ArchiveSeed = seed;
         archive_->_ArchivePlayerData._PlayerPosition = position;
         GameManager::Instance()->gameRuntimeConfig->chunksVisibleInViewDst = 3;
+        Random::Seed(static_cast<uint64_t>(seed));  // the same spawn spot on every machine
         UI().CloseUIView<StartUIView>();
         auto* popup = UI().OpenPopupUIView<LoadingPopupUIView>();
         if (popup == nullptr) return false;
@@ -186,6 +188,10 @@ protected:
 TEST_F(LevelWindowTest, TheSeaAroundTheSpawnIsDrawnAsWaterNotADarkFloor) {
     ASSERT_TRUE(EnterLevel("L0_FirstSteps", 1428215381, {0, 0, 0}));
     ASSERT_NE(Pc(), nullptr);
+    ASSERT_NE(Rig(), nullptr);
+    // From high on the orbit, looking down on the water around the player: resources float on the sea at
+    // the zero level and may stand between a low camera and the player, pulling it under the surface.
+    Rig()->verticalAxisValue = 0.8f;
     Frames(30);
     const Shot shot = Save("level-sea");
     // Below the horizon, right of the task panel and above the quick bar: ground only.
