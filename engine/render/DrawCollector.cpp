@@ -11,6 +11,8 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
+#include <glm/vector_relational.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -61,6 +63,21 @@ glm::mat4 DrawCollector::SunViewProjection(const glm::vec3& cameraPosition, cons
     projection[3][0] += snap.x;
     projection[3][1] += snap.y;
     return projection * view;
+}
+
+bool DrawCollector::Encloses(const Mesh& mesh, const glm::mat4& world, const glm::vec3& eye) {
+    const Aabb& local = mesh.LocalBounds();
+    if (local.IsEmpty()) return false;
+    const glm::vec3 size = local.max - local.min;
+    if (glm::min(size.x, glm::min(size.y, size.z)) < 0.05f || glm::max(size.x, glm::max(size.y, size.z)) > kMaxEnclosingSize)
+        return false;
+    const glm::vec4 at = glm::inverse(world) * glm::vec4(eye, 1.0f);
+    if (!(std::abs(at.w) > 0.0f)) return false;
+    const glm::vec3 p = glm::vec3(at) / at.w;
+    // The margin in the model's own units: the near plane (0.1) and a little more, under any scale.
+    const float scale = std::max(glm::length(glm::vec3(world[0])), 1e-4f);
+    const glm::vec3 margin(0.15f / scale);
+    return glm::all(glm::greaterThanEqual(p, local.min - margin)) && glm::all(glm::lessThanEqual(p, local.max + margin));
 }
 
 void DrawCollector::Group(std::vector<Item>& items, std::vector<DrawBatch>& batches, DrawList& out) {
@@ -124,8 +141,13 @@ void DrawCollector::Collect(const Camera* camera, float aspect, int quality, Dra
         ++stats.renderers;
         const glm::mat4 world = r->Owner()->WorldMatrix();
         const Aabb box = mesh->LocalBounds().Transformed(world);
-        if (view.Intersects(box)) visible_.push_back({mesh, material, 0, world});
-        else ++stats.culled;
+        if (!view.Intersects(box)) ++stats.culled;
+        else if (box.min.x <= out.cameraPosition.x + 0.2f && out.cameraPosition.x - 0.2f <= box.max.x &&
+                 box.min.y <= out.cameraPosition.y + 0.2f && out.cameraPosition.y - 0.2f <= box.max.y &&
+                 box.min.z <= out.cameraPosition.z + 0.2f && out.cameraPosition.z - 0.2f <= box.max.z &&
+                 Encloses(*mesh, world, out.cameraPosition))
+            ++stats.aroundCamera;
+        else visible_.push_back({mesh, material, 0, world});
         if (out.shadows && r->castShadows && ShaderKindOf(*material) != ShaderKind::Water && sun.Intersects(box))
             casters_.push_back({mesh, nullptr, 0, world});
     }

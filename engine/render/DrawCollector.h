@@ -26,6 +26,12 @@ public:
     static bool ShadowsAt(int quality);
     // The sun's view that covers what the camera sees up to the shadow distance, snapped to whole
     // shadow-map texels so that shadow edges stand still while the camera moves.
+    // Whether `eye` lies inside the model (its mesh's own box, a near-plane margin around it) drawn with
+    // `world`: from inside, a crown or a rock fills the view with its back faces. Sheets (terrain, water)
+    // and boxes longer than kMaxEnclosingSize never count, so the ground is never hidden.
+    static bool Encloses(const Mesh& mesh, const glm::mat4& world, const glm::vec3& eye);
+    static constexpr float kMaxEnclosingSize = 12.0f;
+
     static glm::mat4 SunViewProjection(const glm::vec3& cameraPosition, const glm::vec3& cameraForward,
                                        float fieldOfViewDegrees, float aspect);
 

@@ -7,6 +7,7 @@ namespace engine {
 struct RenderStats {
     int renderers = 0;         // running renderers with a mesh and a material
     int culled = 0;            // of those, outside the view
+    int aroundCamera = 0;      // of those, models the camera is inside (not drawn, still casting shadows)
     int batches = 0;           // mesh + material groups drawn in the main pass
     int instances = 0;         // renderers drawn in the main pass
     int drawCalls = 0;         // every GL draw of the frame (sky, main, water, shadows)

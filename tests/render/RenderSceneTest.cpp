@@ -264,6 +264,48 @@ TEST_F(RenderSceneTest, CullingFollowsTheCameraAndTheBoundsFollowTheMesh) {
     EXPECT_EQ(Collect().stats.instances, 1);
 }
 
+// A third-person camera pushed into a bush or a tree crown would see nothing but its back faces: a model
+// the camera is inside (with a near-plane margin) is left out of the view, keeps its shadow, and the ground
+// (a sheet, or a box too large to be a model) never is.
+TEST_F(RenderSceneTest, AModelAroundTheCameraIsNotDrawnButTheGroundAlwaysIs) {
+    SceneObject* eye = Eye({0, 1, 0});
+    auto material = std::make_shared<Material>();
+    MeshRenderer* crown = Thing({0, 1, 0.2f}, Cube(), material);  // a unit box around the eye
+    crown->Owner()->localScale = glm::vec3(2.0f);
+    crown->Owner()->SetRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
+    auto ground = std::make_shared<Mesh>();  // a chunk-sized sheet right under the eye
+    ground->vertices = {{-8, 0, -8}, {8, 0, -8}, {-8, 0, 8}, {8, 0, 8}};
+    ground->triangles = {0, 2, 1, 1, 2, 3};
+    Thing({0, 0.95f, 0}, ground, material);
+    auto sea = std::make_shared<Mesh>(*ground);  // a sunk chunk: a box of 16 by 2, the eye inside it
+    sea->vertices[0].y = -2.0f;
+    Thing({0, 1.5f, 0}, sea, material);
+    const int top = static_cast<int>(RenderQuality::Names().size()) - 1;
+
+    DrawList list = Collect(top);
+    EXPECT_EQ(list.stats.aroundCamera, 1);
+    EXPECT_EQ(list.stats.instances, 2) << "both grounds";
+    for (const DrawBatch& b : list.opaque) EXPECT_NE(b.mesh, crown->DrawnMesh());
+    bool casts = false;
+    for (const DrawBatch& b : list.shadowCasters) casts = casts || b.mesh == crown->DrawnMesh();
+    EXPECT_TRUE(casts) << "its shadow stays";
+
+    // Turned by 45 degrees, the box (half-size 1) reaches 1.41 along the world axes (its corners) and 1 along
+    // the diagonals (its faces), plus the margin of 0.15: the test is in the model's own frame, not its world box.
+    const glm::vec3 centre(0, 1, 0.2f);
+    const struct { glm::vec3 at; bool inside; } cases[] = {
+        {centre, true},
+        {centre + glm::vec3(0, 0, 1.3f), true},       {centre + glm::vec3(0, 0, 1.7f), false},
+        {centre + glm::vec3(0.7f, 0, 0.7f), true},    {centre + glm::vec3(0.88f, 0, 0.88f), false},
+        {centre + glm::vec3(0, 1.3f, 0), false},
+    };
+    for (const auto& c : cases) {
+        eye->SetPosition(c.at);
+        EXPECT_EQ(DrawCollector::Encloses(*crown->DrawnMesh(), crown->Owner()->WorldMatrix(), c.at), c.inside)
+            << c.at.x << "," << c.at.y << "," << c.at.z;
+    }
+}
+
 TEST_F(RenderSceneTest, WaterDrawsAfterOpaqueFarToNear) {
     Eye();
     auto mesh = Cube();
