@@ -258,7 +258,7 @@ TEST_F(RenderSceneTest, CullingFollowsTheCameraAndTheBoundsFollowTheMesh) {
     EXPECT_EQ(Collect().stats.instances, 1);
     // A mesh changed after it was drawn: the bounds follow the change once it is marked.
     eye->SetRotation(glm::quat(1, 0, 0, 0));
-    for (glm::vec3& v : mesh->vertices) v.x -= 30;
+    for (glm::vec3& v : mesh->vertices) v += glm::vec3(-30, 0, 5);  // in front of the camera, not around it
     EXPECT_EQ(Collect().stats.instances, 0) << "unmarked: still the old box";
     mesh->MarkChanged();
     EXPECT_EQ(Collect().stats.instances, 1);
