@@ -75,6 +75,26 @@ TEST_F(CharacterMoverTest, HeldItNeitherFallsNorWalksAndLetGoItFallsFromRest) {
     EXPECT_NEAR(r.position.y, 0.0f, 0.05f);
 }
 
+// One long frame (a hitch, a slow machine) carries a fall of many metres in a single sweep: it lands on the
+// ground mesh rather than passing through it, from rest or already falling at full speed.
+TEST_F(CharacterMoverTest, ALongFrameLandsOnTheGroundInsteadOfPassingThroughIt) {
+    Ground(E(), 20, {-10, 0, -10});
+    for (const float seconds : {2.0f, 10.0f}) {  // falls of 39 and 500 units asked for
+        for (const bool falling : {false, true}) {
+            SCOPED_TRACE(testing::Message() << seconds << " s, falling " << falling);
+            auto* m = Player({0, 6, 0});
+            Physics::SyncTransforms();
+            if (falling) WalkFor(m, {0, 0, 0}, 0, 0.5f);
+            const auto r = m->Walk({1, 0, 0}, seconds);
+            EXPECT_TRUE(r.grounded);
+            EXPECT_NEAR(r.position.y, 0.0f, 0.05f);
+            EXPECT_EQ(m->VerticalSpeed(), 0.0f);
+            E().Destroy(m->Owner());
+            E().Frame(kFrame);
+        }
+    }
+}
+
 TEST_F(CharacterMoverTest, ClimbsSmallStepsAndIsStoppedByHighOnes) {
     Ground(E(), 20, {-10, 0, -10});
     Box(E(), "low step", {3, 0.1f, 0}, {2, 0.2f, 4});   // top at 0.2: under the step offset
