@@ -1,11 +1,12 @@
 // Streams a level world around a viewer walking in a straight line, through the game's own terrain
 // manager, entity pool and navigation group:
 //   world-walk SEED [--level NAME] [--frames N] [--speed S] [--workers N] [--screenshot PATH] [--headless]
-//              [--monsters] [--cycle S] [--chase-screenshot PATH] [--attack-screenshot PATH]
+//              [--dt S] [--monsters] [--cycle S] [--chase-screenshot PATH] [--attack-screenshot PATH]
 //              [--player [--route] [--walk-screenshot PATH]]
 // NAME is a level's asset name (L0_FirstSteps) or its configUUID; the first level by default. It
 // prints the first pass's wall time, then every second of the walk the stored and shown chunks, the
-// pooled and placed entities and the longest frame, and at the end the resident memory. With a
+// pooled and placed entities and the longest frame, and at the end the resident memory. Headless, every
+// frame is S seconds of game time (--dt, 1/60 by default: a slow machine's frames are longer). With a
 // window the world is drawn from a camera behind and above the viewer. With --monsters the viewer is the
 // game's player and the real spawner tops up monsters every S seconds of game time (10 by default); the
 // lines then count them by state, the camera turns to the nearest hunting monster, and a screenshot is
@@ -66,6 +67,7 @@ struct Options {
     int32_t seed = 0;
     std::string level;
     int frames = 600;
+    float dt = 1.0f / 60.0f;
     float speed = 6.0f;
     int workers = 0;
     std::string screenshot;
@@ -80,7 +82,7 @@ struct Options {
 
 const char* kUsage =
     "usage: world-walk SEED [--level NAME] [--frames N] [--speed S] [--workers N] [--screenshot PATH] [--headless]\n"
-    "                  [--monsters] [--cycle S] [--chase-screenshot PATH] [--attack-screenshot PATH]\n"
+    "                  [--dt S] [--monsters] [--cycle S] [--chase-screenshot PATH] [--attack-screenshot PATH]\n"
     "                  [--player [--route] [--walk-screenshot PATH]]";
 
 template <class T>
@@ -114,6 +116,9 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             o.level = v;
         } else if (a == "--frames") {
             if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 0) return error = "--frames needs a count", false;
+        } else if (a == "--dt") {
+            if (!value(v) || !ParseNumber(v, o.dt) || !std::isfinite(o.dt) || o.dt <= 0 || o.dt > 1)
+                return error = "--dt needs seconds above 0, at most 1", false;
         } else if (a == "--speed") {
             if (!value(v) || !ParseNumber(v, o.speed) || !std::isfinite(o.speed) || o.speed < 0)
                 return error = "--speed needs units per second", false;
@@ -465,7 +470,7 @@ int main(int argc, char** argv) {
         auto last = Clock::now();
         double sinceReport = 0.0, walked = 0.0;
         for (int f = 0; f < options.frames; ++f) {
-            float dt = 1.0f / 60.0f;
+            float dt = options.dt;
             if (!headless) {
                 const auto now = Clock::now();
                 dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
