@@ -70,6 +70,29 @@ TEST_F(GroundUnderfootTest, APlayerSpawnedBeforeASlowFirstPassWaitsAndStandsOnTh
     EXPECT_LT(glm::length(glm::vec2(player->Position().x - spawned.x, player->Position().z - spawned.z)), 0.5f);
 }
 
+// A player saved far below the ground is lifted onto it when the terrain is built; the chunks there measured
+// their collision from deep below, so they must collide at once, before its first step on them.
+TEST_F(GroundUnderfootTest, APlayerLiftedOntoTheGroundHasItCollidingAtOnce) {
+    engine::Random::Seed(7);
+    auto archive = std::make_shared<ArchiveData>();
+    archive->_ArchivePlayerData._PlayerPosition = {40, -200, 40};
+    GameLocalDataManager::Instance()->currentArchiveData = archive;
+    auto* wm = E().CreateObject("WorldManager")->Add<WorldManager>();
+    gm->worldManager = wm;
+    wm->InitCameraPos();
+    engine::SceneObject* player = wm->cameraTarget.Get();
+    ASSERT_NE(player, nullptr);
+    WorldFrame::SetCameraTarget(player);
+    Load();
+    ASSERT_TRUE(FramesUntilGenerated(120.0));
+    ASSERT_FALSE(GroundUnder(player->Position())) << "deep below, nothing around it collides";
+
+    EXPECT_TRUE(wm->PlacePlayerOnGround());
+    EXPECT_TRUE(OnTheGround(*player, 0.05f));
+    for (int i = 0; i < 120; ++i) E().Frame(kDt);
+    EXPECT_TRUE(OnTheGround(*player));
+}
+
 // A viewer that outpaces the re-checks (one a frame, as when every frame is over its build budget) still
 // has colliding ground under it at every frame: the chunks nearest it are re-checked first.
 TEST_F(GroundUnderfootTest, AWalkWhoseFramesAffordOneRecheckEachKeepsItsGroundColliding) {
