@@ -38,6 +38,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Backend.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -184,7 +187,7 @@ enum class Drive { Stand, Pace, Carry };
 
 // Keys as the player presses them: W and S when pacing, a second each way, which stays inside one chunk;
 // the camera and its follow rig are left to the game. Carried, the player is placed on a circle of 40 units
-// around its start at 6 units a second (its height left to its mover): the monsters' crowd and the trees
+// around its start at 6 units a second, set down on the ground at each place: the monsters' crowd and the trees
 // would stop a walk by keys, and the chunk passes are to come on time.
 void Press(Level& level, Drive drive, int frame) {
     engine::Engine& e = *level.engine;
@@ -200,11 +203,21 @@ void Press(Level& level, Drive drive, int frame) {
         constexpr float kRadius = 40.0f;
         engine::SceneObject* body = level.player->Owner();
         const glm::vec3 at = body->Position();
+        // The centre is in scene space: an origin shift moves it along with everything else.
         if (!level.carryCentre) level.carryCentre = at - glm::vec3(kRadius, 0.0f, 0.0f);
         level.carryAngle += 6.0f * kDt / kRadius;
         const glm::vec3 c = *level.carryCentre;
-        // The centre is in scene space: an origin shift moves it along with everything else.
-        body->SetPosition({c.x + kRadius * std::cos(level.carryAngle), at.y, c.z + kRadius * std::sin(level.carryAngle)});
+        glm::vec3 to(c.x + kRadius * std::cos(level.carryAngle), at.y, c.z + kRadius * std::sin(level.carryAngle));
+        // Set down on the ground there: uphill, the old height would put the feet inside the hill.
+        engine::RaycastHit hits[16];
+        const int n = engine::Physics::Raycast(to + glm::vec3(0.0f, 50.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), 100.0f, hits,
+                                               16, engine::kAllLayers, engine::TriggerPolicy::Ignore);
+        for (int i = 0; i < n; ++i)
+            if (hits[i].collider != nullptr && hits[i].collider->Owner()->CompareTag("Ground")) {
+                to.y = hits[i].point.y;
+                break;
+            }
+        body->SetPosition(to);
     }
 }
 
@@ -263,6 +276,9 @@ void RunFrames(benchmark::State& state, bool monsters, Drive drive) {
     state.counters["attacking"] = level.InState(Monsters::MonsterStateEnum::攻击);
     state.counters["player_hp_lost"] = hpBefore - level.player->playerAttribute.HP.currentValue;
     state.counters["walked"] = walked;
+    // Colliders the physics step visits, against all there are (pooled and hidden ones included).
+    state.counters["colliders_awake"] = static_cast<double>(e.PhysicsWorlds().AwakeCount());
+    state.counters["colliders"] = static_cast<double>(e.FindAll<engine::Collider>(true).size());
     level.KeepPlayerAlive();
 }
 

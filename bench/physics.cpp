@@ -223,4 +223,34 @@ void BM_OptimizeTrees(benchmark::State& state) {
     for (auto _ : state) w.engine->PhysicsWorlds().OptimizeForBench();
 }
 BENCHMARK(BM_OptimizeTrees)->Unit(benchmark::kMicrosecond);
+
+// The still world's step once the chunks a long walk leaves behind are stored too: 331 more chunks (the
+// most a level keeps beyond the shown 169), each with its ground and resources, all hidden. Against
+// BM_StepStillWorld above, the same shown world without them. Runs last: the stored chunks stay.
+void BM_StepStillWorldWithStoredChunks(benchmark::State& state) {
+    LevelWorld& w = World();
+    static const bool stored = [&w] {
+        SceneObject* root = w.engine->CreateObject("StoredChunks");
+        for (int i = 0; i < 331; ++i) {
+            const int cx = 7 + i % 19, cz = -9 + i / 19;
+            SceneObject* chunk = w.engine->CreateObject("TerrainChunk", root);
+            chunk->SetTag("Ground");
+            chunk->localPosition = glm::vec3(float(cx * kChunkSize), 0.0f, float(cz * kChunkSize));
+            chunk->Add<MeshCollider>()->SetMesh(TerrainMesh(cx, cz));
+            for (int r = 0; r < 30; ++r) {
+                SceneObject* res = w.engine->CreateObject("Resource", chunk);
+                res->localPosition = glm::vec3(float(r % 6) * 2.5f + 1.0f, 0.0f, float(r / 6) * 2.5f + 1.0f);
+                res->Add<BoxCollider>()->size = glm::vec3(0.8f);
+            }
+            chunk->SetActive(false);
+        }
+        Physics::SyncTransforms();
+        return true;
+    }();
+    benchmark::DoNotOptimize(stored);
+    for (auto _ : state) w.engine->PhysicsWorlds().Step(0.02f);
+    state.counters["colliders"] = double(w.engine->PhysicsWorlds().ObjectsInWorlds());
+    state.counters["stored_colliders"] = 331.0 * 31.0;
+}
+BENCHMARK(BM_StepStillWorldWithStoredChunks)->Unit(benchmark::kMicrosecond);
 }  // namespace

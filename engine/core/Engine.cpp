@@ -283,6 +283,7 @@ void Engine::ForEachActive(F&& f) {
 }
 
 void Engine::RefreshHooks(Component* c) {
+    c->OnRunningMayChange();
     const uint8_t want = c->started_ && c->IsRunning() ? c->hooks_ : 0;
     const uint8_t change = want ^ c->listed_;
     if (change == 0) return;

@@ -35,6 +35,10 @@ void Collider::OnDestroyed() { Engine::Current().PhysicsWorlds().Unregister(this
 
 bool Collider::IsQueryable() const { return IsRunning() && HasShape(); }
 
+void Collider::OnRunningMayChange() {
+    if (slot_ >= 0 && Engine::HasCurrent()) Engine::Current().PhysicsWorlds().Wake(this);
+}
+
 Bounds Collider::WorldBounds() const { return BoundsOf(SpecOf(*this), *this); }
 
 glm::vec3 Collider::ClosestPoint(const glm::vec3& p) const { return ClosestPointOn(SpecOf(*this), *this, p); }

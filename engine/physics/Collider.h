@@ -68,6 +68,7 @@ protected:
 
 private:
     friend class PhysicsSystem;
+    void OnRunningMayChange() override;
     int id_ = 0;
     int slot_ = -1;  // in the physics system; -1 while unregistered
 };

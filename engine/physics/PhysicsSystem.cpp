@@ -18,6 +18,7 @@
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <limits>
 
@@ -198,6 +199,7 @@ struct PhysicsSystem::Body {
     bool mover = false;
     BodyKind kind = BodyKind::Static;
     bool rigidDirty = true;
+    bool dormant = false;  // out of every world and of active_ until woken
     Handle<RigidBody> rigid;
     float mass = 0.0f;
     uint64_t placement = 0;
@@ -231,6 +233,25 @@ void PhysicsSystem::Register(Collider* c) {
     bodies_[size_t(slot)] = Body{};
     bodies_[size_t(slot)].collider = c;
     c->slot_ = slot;
+    woken_.push_back(slot);
+}
+
+void PhysicsSystem::Wake(Collider* c) {
+    if (c->slot_ < 0 || size_t(c->slot_) >= bodies_.size()) return;
+    Body& b = bodies_[size_t(c->slot_)];
+    if (!b.dormant) return;
+    b.dormant = false;
+    woken_.push_back(c->slot_);
+}
+
+void PhysicsSystem::MergeWoken() {
+    std::sort(woken_.begin(), woken_.end());
+    woken_.erase(std::unique(woken_.begin(), woken_.end()), woken_.end());
+    std::vector<int> merged;
+    merged.reserve(active_.size() + woken_.size());
+    std::set_union(active_.begin(), active_.end(), woken_.begin(), woken_.end(), std::back_inserter(merged));
+    active_ = std::move(merged);
+    woken_.clear();
 }
 
 void PhysicsSystem::Unregister(Collider* c) {
@@ -268,6 +289,10 @@ int PhysicsSystem::TreeRebuilds() const {
     int n = 0;
     for (const auto& [key, w] : worlds_) n += w->Rebuilds();
     return n;
+}
+
+size_t PhysicsSystem::AwakeCount() const {
+    return size_t(std::count_if(bodies_.begin(), bodies_.end(), [](const Body& b) { return b.collider && !b.dormant; }));
 }
 
 void PhysicsSystem::Leave(Body& b) {
@@ -348,11 +373,11 @@ void PhysicsSystem::PlaceObject(Body& b, const ShapeSpec& spec) {
     if (b.world) b.world->Moved(b.object.get());
 }
 
-void PhysicsSystem::SyncBody(Body& b) {
+bool PhysicsSystem::SyncBody(Body& b) {
     Collider& c = *b.collider;
     if (!c.IsQueryable()) {
         Leave(b);
-        return;
+        return false;
     }
     SceneObject* owner = c.Owner();
     if (b.rigidDirty) {
@@ -374,10 +399,10 @@ void PhysicsSystem::SyncBody(Body& b) {
         if (!std::isfinite(spec.position.x + spec.position.y + spec.position.z)) {
             Leave(b);  // nowhere to be found until it has a real place again
             b.placement = 0;
-            return;
+            return true;
         }
         if (!b.built || fieldsChanged || !SameDims(spec, b.spec)) Rebuild(b, spec);
-        if (!b.object) return;  // a mesh collider whose mesh has no triangles
+        if (!b.object) return true;  // a mesh collider whose mesh has no triangles
         b.fields = fields;
         b.placement = placement;
         const bool ours = b.kind == BodyKind::Dynamic && spec.position == b.writtenPosition && spec.rotation == b.writtenRotation;
@@ -392,12 +417,26 @@ void PhysicsSystem::SyncBody(Body& b) {
         b.world = &WorldFor(b.worldKey);
         b.world->Add(b.object.get(), b.kind == BodyKind::Dynamic, b.kind == BodyKind::Dynamic);
     }
+    return true;
 }
 
 void PhysicsSystem::Sync() {
     ++pass_;
-    for (size_t i = 0; i < bodies_.size(); ++i)
-        if (bodies_[i].collider) SyncBody(bodies_[i]);
+    // Most colliders of a level are pooled or hidden; those sleep until something could wake them, so
+    // the walk costs what is running, not what is stored.
+    if (!woken_.empty()) MergeWoken();
+    size_t keep = 0;
+    for (size_t k = 0; k < active_.size(); ++k) {
+        const int slot = active_[k];
+        Body& b = bodies_[size_t(slot)];
+        if (b.collider == nullptr || b.dormant) continue;  // unregistered, or put to sleep by Place
+        if (!SyncBody(b)) {
+            b.dormant = true;
+            continue;
+        }
+        active_[keep++] = slot;
+    }
+    active_.resize(keep);
     // A scene's world goes with the scene.
     const int active = activeScene_ ? activeScene_() : -1;
     for (auto it = worlds_.begin(); it != worlds_.end();) {
@@ -430,7 +469,8 @@ void PhysicsSystem::WriteBack(Body& b) {
 void PhysicsSystem::Step(float seconds) {
     Sync();
     bool simulated = false;
-    for (Body& b : bodies_) {
+    for (const int slot : active_) {
+        Body& b = bodies_[size_t(slot)];
         if (!b.collider || !b.world || b.kind != BodyKind::Dynamic) continue;
         RigidBody* rigid = b.rigid.Get();
         if (!rigid) continue;
@@ -444,8 +484,8 @@ void PhysicsSystem::Step(float seconds) {
     }
     if (simulated) {
         for (auto& [key, w] : worlds_) w->Simulate(seconds);
-        for (Body& b : bodies_)
-            if (b.collider && b.world && b.kind == BodyKind::Dynamic) WriteBack(b);
+        for (const int slot : active_)
+            if (Body& b = bodies_[size_t(slot)]; b.collider && b.world && b.kind == BodyKind::Dynamic) WriteBack(b);
     }
     RaiseEvents();
 }
@@ -459,7 +499,8 @@ void PhysicsSystem::RaiseEvents() {
     std::unordered_set<uint64_t> now;
     std::vector<Start> starts;
     std::vector<btCollisionObject*> candidates;
-    for (Body& b : bodies_) {
+    for (const int slot : active_) {
+        Body& b = bodies_[size_t(slot)];
         if (!b.collider || !b.world || !b.object) continue;
         const bool source = b.trigger || b.mover || b.kind != BodyKind::Static;
         if (!source || !b.collider->IsQueryable()) continue;
@@ -515,7 +556,14 @@ void PhysicsSystem::RaiseEvents() {
 void PhysicsSystem::Place(Collider* c) {
     if (c->slot_ < 0) return;
     Body& b = bodies_[size_t(c->slot_)];
-    SyncBody(b);
+    if (!SyncBody(b)) {
+        b.dormant = true;
+        return;
+    }
+    if (b.dormant) {  // queryable again: back on the walk
+        b.dormant = false;
+        woken_.push_back(c->slot_);
+    }
     if (b.object && b.world) PlaceObject(b, SpecOf(*c));
 }
 

@@ -34,6 +34,9 @@ public:
 
     void Register(Collider* c);
     void Unregister(Collider* c);
+    // The collider may be queryable again (enabled, activated, given a mesh): the next sync looks at it.
+    // Until then a collider that was not queryable at a sync is not visited at all.
+    void Wake(Collider* c);
     void BodyChanged(SceneObject* owner);  // a rigid body was added to or removed from `owner`
 
     // Pushes shapes, memberships and moved placements into the worlds.
@@ -65,13 +68,17 @@ public:
     int ObjectsInWorlds() const;
     // Broad-phase tree rebuilds so far, over every world (tests and benchmarks).
     int TreeRebuilds() const;
+    // Registered colliders that are not asleep (tests and benchmarks).
+    size_t AwakeCount() const;
 
     static constexpr int kKeptWorld = 0;
 
 private:
     struct Body;
     struct Touch;
-    void SyncBody(Body& b);
+    // False when the collider is not queryable: it has left its world.
+    bool SyncBody(Body& b);
+    void MergeWoken();
     void Rebuild(Body& b, const ShapeSpec& spec);
     void Leave(Body& b);
     void PlaceObject(Body& b, const ShapeSpec& spec);
@@ -84,6 +91,10 @@ private:
     std::map<int, std::unique_ptr<PhysicsWorld>> worlds_;
     std::vector<Body> bodies_;
     std::vector<int> free_;
+    // Slots a sync visits, ascending: every body but the dormant ones (not queryable at the last sync,
+    // not woken since). Woken and new slots wait in woken_ until the next sync merges them in.
+    std::vector<int> active_;
+    std::vector<int> woken_;
     uint64_t pass_ = 0;
     std::unordered_set<uint64_t> touching_;  // pairs of collider ids touching at the last step
 };

@@ -53,6 +53,9 @@ protected:
 private:
     friend class SceneObject;
     friend class Engine;
+    // Called by the engine whenever IsRunning() may have changed (enabled, activated, started or
+    // destroyed), for engine parts that keep their own lists of running components.
+    virtual void OnRunningMayChange() {}
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
     bool started_ = false;

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -188,6 +190,69 @@ TEST_F(PhysicsQueryTest, MovesReachQueriesAtTheStepOrOnSync) {
     Physics::SyncTransforms();
     EXPECT_EQ(NamesAt({0, 6.9f, 0}, 0.5f), (Names{"box"}));
     EXPECT_EQ(NamesAt({10, 0, 0}, 0.6f), Names{});
+}
+
+// A collider that is not queryable at a step sleeps: later steps skip it until something could make it
+// queryable again. Every way back must wake it, at the place it has by then.
+TEST_F(PhysicsQueryTest, SleepingCollidersWakeForEveryWayBack) {
+    struct Case {
+        const char* what;
+        std::function<void(Collider&)> off, on;
+    };
+    SceneObject* inactive = E().CreateObject("inactive");
+    inactive->SetActive(false);
+    const auto grid = FlatGrid(1);
+    const Case cases[] = {
+        {"disabled", [](Collider& c) { c.SetEnabled(false); }, [](Collider& c) { c.SetEnabled(true); }},
+        {"object inactive", [](Collider& c) { c.Owner()->SetActive(false); },
+         [](Collider& c) { c.Owner()->SetActive(true); }},
+        {"parent inactive", [](Collider& c) { c.Owner()->Parent()->SetActive(false); },
+         [](Collider& c) { c.Owner()->Parent()->SetActive(true); }},
+        {"under an inactive parent", [&](Collider& c) { c.Owner()->SetParent(inactive); },
+         [](Collider& c) { c.Owner()->SetParent(nullptr); }},
+        {"mesh taken away", [](Collider& c) { static_cast<MeshCollider&>(c).SetMesh(nullptr); },
+         [&](Collider& c) { static_cast<MeshCollider&>(c).SetMesh(grid); }},
+        {"enabled while inactive, then activated",
+         [](Collider& c) {
+             c.Owner()->SetActive(false);
+             c.SetEnabled(false);
+         },
+         [](Collider& c) {
+             c.SetEnabled(true);
+             c.Owner()->SetActive(true);
+         }},
+    };
+    std::vector<Collider*> colliders;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const glm::vec3 at(float(i) * 5.0f, 0, 0);
+        Collider* c = std::string(cases[i].what) == "mesh taken away"
+                          ? static_cast<Collider*>(Ground(E(), 1, at - glm::vec3(0.5f, 0, 0.5f)))
+                          : Box(E(), cases[i].what, at);
+        if (std::string(cases[i].what) == "parent inactive") c->Owner()->SetParent(E().CreateObject("parent"));
+        colliders.push_back(c);
+    }
+    const auto found = [](size_t i, float y) { return !NamesAt({float(i) * 5.0f, y, 0}, 0.6f).empty(); };
+    PhysicsSystem& physics = E().PhysicsWorlds();
+    E().PhysicsStep();
+    const size_t awake = physics.AwakeCount();
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_TRUE(found(i, 0)) << cases[i].what;
+
+    for (size_t i = 0; i < std::size(cases); ++i) cases[i].off(*colliders[i]);
+    E().PhysicsStep();
+    E().PhysicsStep();
+    EXPECT_EQ(physics.AwakeCount(), awake - std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_FALSE(found(i, 0)) << cases[i].what;
+        SceneObject* o = colliders[i]->Owner();
+        o->SetPosition(o->Position() + glm::vec3(0, 50, 0));  // moved while asleep
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) cases[i].on(*colliders[i]);
+    E().PhysicsStep();
+    EXPECT_EQ(physics.AwakeCount(), awake);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_TRUE(found(i, 50)) << cases[i].what;
+        EXPECT_FALSE(found(i, 0)) << cases[i].what;
+    }
 }
 
 // The broad phase's trees are rebuilt after many insertions or moves of many different objects, never
