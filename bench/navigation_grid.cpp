@@ -110,4 +110,45 @@ void BM_NodesWithoutProbes(benchmark::State& state) {
 }
 BENCHMARK(BM_NodesWithoutProbes)->Unit(benchmark::kMicrosecond);
 
+// A chunk pass's grid work on the merged grid of a level: 169 shown chunks (173,056 nodes), one chunk at
+// the edge shown (all its nodes in, linked to their neighbours) and hidden again. Put in at once, against
+// putting its nodes in one by one (each linked through the merged map).
+NavigationNodeMap ChunkNodes(glm::ivec2 coord) {
+    NavigationNodeMap m;
+    m.reserve(1024);
+    for (int c = 0; c < 32; ++c)
+        for (int r = 0; r < 32; ++r) {
+            const glm::ivec2 k(32 * coord.x + c, 32 * coord.y + r);
+            m[k] = std::make_shared<NavigationNode>(true, glm::vec3(0.5f * k.x, 0, 0.5f * k.y), k.x, k.y);
+        }
+    return m;
+}
+
+struct MergedGrid {
+    NavigationGrids grids;
+    NavigationNodeMap edge = ChunkNodes({7, 0});
+    MergedGrid() {
+        for (int cy = -6; cy <= 6; ++cy)
+            for (int cx = -6; cx <= 6; ++cx) grids.InsertAll(ChunkNodes({cx, cy}));
+    }
+};
+
+void ShowAndHide(benchmark::State& state, bool atOnce) {
+    static MergedGrid bulk, single;  // each its own nodes: a node's slot belongs to one grid
+    MergedGrid& g = atOnce ? bulk : single;
+    for (auto _ : state) {
+        if (atOnce) {
+            g.grids.InsertAll(g.edge);
+        } else {
+            for (const auto& [k, n] : g.edge) g.grids.Insert(k, n);
+        }
+        for (const auto& [k, n] : g.edge) g.grids.Erase(k);
+    }
+    state.counters["merged_nodes"] = static_cast<double>(g.grids.nodes.size());
+}
+void BM_MergedGridShowAndHideChunk(benchmark::State& state) { ShowAndHide(state, true); }
+BENCHMARK(BM_MergedGridShowAndHideChunk)->Unit(benchmark::kMicrosecond);
+void BM_MergedGridShowAndHideChunk_NodeByNode(benchmark::State& state) { ShowAndHide(state, false); }
+BENCHMARK(BM_MergedGridShowAndHideChunk_NodeByNode)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

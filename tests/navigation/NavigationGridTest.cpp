@@ -204,4 +204,67 @@ TEST_F(NavigationGridTest, RegistrationInvariantOverRandomSequences) {
     }
 }
 
+// A chunk's nodes put in at once must leave the grid exactly as putting them in one by one does: the same
+// slots (free ones reused first), keys, walkability and links, across chunk borders and after removals.
+TEST(NavigationGridsTest, InsertingAChunkAtOnceEqualsInsertingItNodeByNode) {
+    // Each grid gets its own nodes (a node's slot is written by the grid it is in), made the same way so
+    // both maps list them in the same order.
+    const auto chunk = [](glm::ivec2 coord) {
+        NavigationNodeMap m;
+        for (int c = 0; c < 32; ++c)
+            for (int r = 0; r < 32; ++r) {
+                const glm::ivec2 k(32 * coord.x + c, 32 * coord.y + r);
+                m[k] = std::make_shared<NavigationNode>((c * 7 + r * 3) % 5 != 0, glm::vec3(0.5f * k.x, 0, 0.5f * k.y), k.x, k.y);
+            }
+        return m;
+    };
+    const auto scattered = [] {
+        NavigationNodeMap m;
+        for (const glm::ivec2 k : {glm::ivec2(500, 500), glm::ivec2(-400, 90), glm::ivec2(501, 500)})
+            m[k] = std::make_shared<NavigationNode>(true, glm::vec3(0.0f), k.x, k.y);
+        return m;
+    };
+    const glm::ivec2 coords[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    std::vector<NavigationNodeMap> forBulk, forSingle;
+    for (const glm::ivec2 c : coords) {
+        forBulk.push_back(chunk(c));
+        forSingle.push_back(chunk(c));
+    }
+    forBulk.push_back(scattered());
+    forSingle.push_back(scattered());
+
+    NavigationGrids bulk, single;
+    const auto add = [&](size_t i) {
+        bulk.InsertAll(forBulk[i]);
+        for (const auto& [k, n] : forSingle[i]) single.Insert(k, n);
+    };
+    const auto remove = [&](size_t i) {
+        for (const auto& [k, n] : forBulk[i]) bulk.Erase(k);
+        for (const auto& [k, n] : forSingle[i]) single.Erase(k);
+    };
+    const auto same = [&](const char* after) {
+        ASSERT_EQ(bulk.keys.size(), single.keys.size()) << after;
+        EXPECT_EQ(bulk.nodes.size(), single.nodes.size()) << after;
+        for (const auto& [k, n] : bulk.nodes) {
+            const size_t s = static_cast<size_t>(n->slot);
+            ASSERT_EQ(single.nodes.at(k)->slot, n->slot) << after;
+            EXPECT_EQ(bulk.keys[s], single.keys[s]) << after;
+            EXPECT_EQ(bulk.walkable[s], single.walkable[s]) << after;
+            EXPECT_EQ(bulk.neighbours[s], single.neighbours[s]) << after << " at (" << k.x << ", " << k.y << ")";
+        }
+    };
+    add(0);
+    same("first chunk");
+    add(1);
+    same("a neighbour");
+    remove(0);
+    add(2);
+    same("into freed slots");
+    add(0);
+    add(3);
+    same("surrounded");
+    add(4);
+    same("scattered keys");
+}
+
 }  // namespace
