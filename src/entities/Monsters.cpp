@@ -48,6 +48,10 @@ void Monsters::InitMonster(int level) {
     engine::SceneObject* self = Owner();
     self->GetOrAdd<WorldObject>();  // keeps its place in the world when the origin shifts
     animator = self->GetInChildren<engine::Animator>(true);
+    // A freshly made monster is set up before its animator has started, and the states set its parameters
+    // at once: give the animator its controller now, so none of them is lost.
+    if (engine::Animator* a = animator.Get(); a != nullptr && !a->Controller() && !a->controller.empty())
+        a->SetController(a->controller);
     if (entityConfig) {
         monsterAttribute = entityConfig->monstersGameAttribute.Clone();
         for (int i = 1; i < level; ++i) monsterAttribute.Add(entityConfig->monstersGameAttribute);

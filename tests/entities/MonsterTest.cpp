@@ -3,6 +3,7 @@
 #include "MonsterFixture.h"
 
 #include "GameConfig/ItemConfig.h"
+#include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "entities/DropItems.h"
 #include "entities/MonsterBehavior/Attack.h"
@@ -43,6 +44,37 @@ TEST_F(MonsterTest, SetUpScalesItsOwnCopyOfTheAttributesAndStartsPatrolling) {
     Frames(30);
     EXPECT_GT(glm::distance(start, boar->Owner()->Position()), 0.3f);
     EXPECT_NEAR(boar->Owner()->Position().y, 0.0f, 1e-3f);  // on the ground
+}
+
+// A monster is set up in the frame it is made, before its animator has started: the states' first
+// parameters must reach the controller, not be dropped with a warning.
+TEST_F(MonsterTest, EveryKindAnimatesFromItsFirstFrame) {
+    auto Playing = [](const Monsters* m, const std::string& state) {
+        return m->animator->CurrentStateName() == state || m->animator->NextStateName() == state;
+    };
+    for (const char* kind : {"Boar", "Golem", "Skeleton", "Slime", "Spider", "Wolf", "Wraith", "YoungDragon"}) {
+        SCOPED_TRACE(kind);
+        log_.Clear();
+        Monsters* m = Spawn(kind, 1, {4, 0, 4});
+        ASSERT_TRUE(m->animator);
+        const auto& controller = m->animator->Controller();
+        ASSERT_NE(controller, nullptr);
+        for (const char* p : {"IsMove", "Attack", "Hit", "Death"}) EXPECT_GE(controller->ParameterIndex(p), 0) << p;
+        Settle();
+        Frames(10);
+        EXPECT_TRUE(Playing(m, "Walk")) << m->animator->CurrentStateName() << " -> " << m->animator->NextStateName();
+        for (const std::string& w : log_.Texts(engine::LogLevel::Warning))
+            EXPECT_EQ(w.find("does not exist"), std::string::npos) << w;
+        E().Destroy(m->Owner());
+        Frames(1);
+    }
+    // A hit in the frame of the spawn staggers it.
+    auto t = E().GetAssets().Load<engine::Template>("GameResources/Entities/Wolf");
+    Monsters* wolf = E().Instantiate(*t)->Get<Monsters>();
+    wolf->InitMonster(1);
+    Hit(wolf, 1);
+    Frames(2);
+    EXPECT_TRUE(Playing(wolf, "Hit")) << wolf->animator->CurrentStateName() << " -> " << wolf->animator->NextStateName();
 }
 
 TEST_F(MonsterTest, HitsStaggerLowerHpAndTheLastOneDropsTheLoot) {
