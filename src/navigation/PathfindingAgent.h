@@ -33,6 +33,11 @@ public:
     // The same, searched at once on this thread under the grid's lock, without the added end waypoints.
     void MoveToTarget(const glm::vec3& currentPos, const glm::vec3& targetPos, Callback onSusscessFindPath = {},
                       Callback onFailFindPath = {}, Callback reachAction = {});
+    // Stops walking and drops any answer still on its way (its callbacks never run).
+    void CancelPath() {
+        ++latestRequest_;
+        isMoving = false;
+    }
     void moveTargetTest();
     glm::vec3 GetGridCenter(const glm::vec3& pathPoint) const { return pathPoint; }
 

@@ -185,6 +185,28 @@ TEST_F(MonsterTest, NoticesTheLivingPlayerWithinFiveUnitsChasesAndStrikesOnce) {
     EXPECT_EQ(receiver->hits.size(), 1u);
 }
 
+// The chase's path can be answered after the player has stepped into reach: the strike is not walked
+// through nor cut short by it.
+TEST_F(MonsterTest, AChasePathAnsweredOnceTheAttackHasBegunIsDropped) {
+    Monsters* boar = Spawn("Boar", 1);
+    Settle();
+    PlacePlayer({4.5f, 0.5f, 0});
+    E().PhysicsStep();
+    Frames(1);
+    ASSERT_EQ(StateOf(boar), static_cast<int>(MonsterState::跟随));  // its path is being searched
+    PlacePlayer(boar->Owner()->Position() + glm::vec3(1.2f, 0.5f, 0));
+    E().PhysicsStep();
+    ASSERT_EQ(StateOf(boar), static_cast<int>(MonsterState::攻击));
+    const glm::vec3 at = boar->Owner()->Position();
+    Settle();
+    Wait(0.5);
+    EXPECT_EQ(StateOf(boar), static_cast<int>(MonsterState::攻击));
+    EXPECT_FALSE(boar->pathfindingAgent->isMoving);
+    EXPECT_LT(glm::distance(boar->Owner()->Position(), at), 1e-3f);
+    EXPECT_NE(boar->animator->CurrentStateName(), "Walk");
+    EXPECT_EQ(receiver->hits.size(), 1u);
+}
+
 TEST_F(MonsterTest, APlayerBeyondFifteenUnitsIsForgotten) {
     Monsters* wolf = Spawn("Wolf", 1);
     Settle();

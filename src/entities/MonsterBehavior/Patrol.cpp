@@ -23,7 +23,8 @@ void Patrol::Tick() {
 
 void Patrol::Exit() {
     monster->SetMoving(false);
-    if (PathfindingAgent* agent = monster->pathfindingAgent.Get()) agent->isMoving = false;
+    // A path answer still on its way belongs to this state; the next one must not walk it.
+    if (PathfindingAgent* agent = monster->pathfindingAgent.Get()) agent->CancelPath();
 }
 
 }  // namespace MonsterBehavior
