@@ -1,15 +1,13 @@
 // A first level played by real input on a fresh save root: the loading popup into the level and its task
-// lines, a walk by keys with the camera turned by the mouse, the bag opened and closed from the HUD, a potion
-// drunk from the quick bar by the left button, and the return to the tower.
+// lines, a walk by keys with the camera turned by the mouse, trees struck by bare hands and their logs
+// picked up and counted by the task list, the bag opened and closed from the HUD, a potion drunk from the quick bar
+// by the left button, death to a monster of the spawner, a revival for rune coins, a second death and the
+// return to the tower chosen on it.
 #include "../screens/TowerFixture.h"
+#include "support/LevelDriver.h"
 
-#include "entities/DropItems.h"
 #include "entities/MonsterManager.h"
-#include "entities/Monsters.h"
-#include "entities/Plants.h"
 #include "game/LoadingPopupUIView.h"
-#include "player/PlayerControl.h"
-#include "player/PlayerControlUIView.h"
 #include "screens/BagPopupUIView.h"
 #include "screens/GameUIView.h"
 #include "screens/InventorySlotGrid.h"
@@ -17,184 +15,222 @@
 #include "ui/ConfirmPopup.h"
 #include "ui/MultiEventSelectorPopupUIView.h"
 #include "ui/WarnPopupUIView.h"
-#include "world/WorldManager.h"
 
-#include "engine/render/FollowCameraRig.h"
+#include "core/StateMachine.h"
+#include "engine/anim/Animator.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/PointerScript.h"
 
-#include <glm/geometric.hpp>
-
-#include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr float kStep = 1.0f / 30.0f;
-
-float Wrap(float degrees) {
-    while (degrees > 180.0f) degrees -= 360.0f;
-    while (degrees < -180.0f) degrees += 360.0f;
-    return degrees;
-}
-
 class LevelRouteTest : public TowerTest {
 protected:
-    // Frames until `done` holds, at most `seconds` of game time (and 30 s of wall time: the chunk workers are
-    // real threads). `each` runs before every frame.
-    bool Until(const std::function<bool()>& done, double seconds, const std::function<void()>& each = {}) {
-        const double until = E().Time().time + seconds;
-        const auto wall = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (E().Time().time < until && std::chrono::steady_clock::now() < wall) {
-            if (done()) return true;
-            if (each) each();
-            E().Frame(kStep);
-            ++frame_;
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        return done();
-    }
-    PlayerControl* Pc() { return GameManager::Instance()->worldManager->cameraTarget->Get<PlayerControl>(); }
-    engine::FollowCameraRig* Rig() { return GameManager::Instance()->worldManager->playerFollowCamera.Get(); }
-    float Flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
-
-    // One frame of a player walking to `target`: the mouse turns the camera towards it, W walks while farther
-    // than `stop`.
-    void SteerTo(const glm::vec3& target, float stop) {
-        const glm::vec3 at = Pc()->Owner()->Position();
-        const float want = glm::degrees(std::atan2(target.x - at.x, target.z - at.z));
-        const float error = Wrap(want - Rig()->horizontalAxisValue);
-        E().Input().mouseDelta = {std::clamp(error * 2.0f, -40.0f, 40.0f), 0.0f};
-        const bool far = Flat(at, target) > stop;
-        if (far && !E().Input().KeyDown(engine::Key::W)) E().Input().PressKey(engine::Key::W);
-        if (!far && E().Input().KeyDown(engine::Key::W)) E().Input().ReleaseKey(engine::Key::W);
-    }
-    void Stand() {
-        E().Input().mouseDelta = {0.0f, 0.0f};
-        if (E().Input().KeyDown(engine::Key::W)) E().Input().ReleaseKey(engine::Key::W);
-        Frames(1);
-    }
-    // Escape frees the cursor for the HUD's buttons, F1 locks it again for the camera and the attacks.
-    void Tap(engine::Key key) {
-        E().Input().PressKey(key);
-        Frames(1);
-        E().Input().ReleaseKey(key);
-        Frames(1);
-    }
-    void LeftClick() {
-        E().Input().PressMouse(0);
-        E().Frame(kStep);
-        E().Input().ReleaseMouse(0);
-    }
-    engine::SceneObject* NearestTree() {
-        engine::SceneObject* best = nullptr;
-        const glm::vec3 at = Pc()->Owner()->Position();
-        for (Plants* plant : E().FindAll<Plants>()) {
-            engine::SceneObject* o = plant->Owner();
-            const std::string& name = o->Name();
-            if (!o->IsActiveInTree() || name.size() < 3 || name.compare(name.size() - 3, 3, "树") != 0) continue;
-            if (best == nullptr || Flat(o->Position(), at) < Flat(best->Position(), at)) best = o;
-        }
-        return best;
-    }
-    DropItems* NearestDrop() {
-        DropItems* best = nullptr;
-        const glm::vec3 at = Pc()->Owner()->Position();
-        for (DropItems* d : E().FindAll<DropItems>())
-            if (d->IsAlive() && d->Owner()->IsActiveInTree() &&
-                (best == nullptr || Flat(d->Owner()->Position(), at) < Flat(best->Owner()->Position(), at)))
-                best = d;
-        return best;
-    }
     std::vector<std::string> TaskTexts(GameUIView* hud) {
         std::vector<std::string> out;
         for (engine::SceneObject* c : hud->taskViewParent->Children())
             if (c->IsActiveLocally()) out.push_back(c->Get<TaskGrid>()->taskDescription->Text());
         return out;
     }
-    int frame_ = 0;
-    ConfirmPopup* Confirm() {
-        for (ConfirmPopup* p : E().FindAll<ConfirmPopup>())
-            if (p->IsAlive()) return p;
-        return nullptr;
-    }
-};
-
-TEST_F(LevelRouteTest, FirstLevelFromTheLoadingPopupThroughWalkBagAndPotionBackToTheTower) {
-    GameManager::Instance()->gameRuntimeConfig->chunksVisibleInViewDst = 2;
-    const auto level = Level("L0_FirstSteps");
-    archive_->_ArchiveSeed = 20261226;       // one world every run
-    Player()._PlayerPosition = {60, 0, 40};  // inside the level's ring
-    Player()._RuneCoin = 10;                 // one revival
-    Give(Player()._InventorySlots, "HealingPotion", 1, 7);
-    ASSERT_TRUE(data_->SaveArchiveData(archive_));
-
-    // Into the level through the loading popup; the HUD and the input view follow it.
-    auto* popup = UI().OpenPopupUIView<LoadingPopupUIView>();
-    ASSERT_NE(popup, nullptr);
-    popup->LoadResWorld(archive_, level);
-    ASSERT_TRUE(Until([&] { return UI().TryGetUIView<GameUIView>() != nullptr; }, 60));
-    Frames(2);
-    GameUIView* hud = UI().TryGetUIView<GameUIView>();
-    ASSERT_NE(UI().TryGetUIView<PlayerControlUIView>(), nullptr);
-    ASSERT_NE(Rig(), nullptr);
-    EXPECT_EQ(TaskTexts(hud), (std::vector<std::string>{"需要木头 0/10", "需要植物纤维 0/6", "需要浆果 0/4"}));
-    PlayerControl* pc = Pc();
-    // The potion's slot is the one held first; an empty slot leaves the hands bare.
-    auto slot = [&](int index) -> engine::Handle<engine::Button> {
+    // The quick bar's button of slot `index`.
+    engine::Handle<engine::Button> Slot(GameUIView* hud, int index) {
         int i = 0;
         for (engine::SceneObject* c : hud->inventorySlotParent->Children())
             if (auto* s = c->Get<InventorySlotGrid>(); s && c->IsAlive() && i++ == index) return s->button;
         return {};
-    };
-    Tap(engine::Key::Escape);
-    ASSERT_TRUE(Press(slot(1)));
-    Tap(engine::Key::F1);
+    }
+    // The open confirmation popup titled `title` (any, when empty); a closed one lingers for 0.1 s.
+    ConfirmPopup* Confirm(const std::string& title = {}) {
+        for (ConfirmPopup* p : E().FindAll<ConfirmPopup>())
+            if (p->IsAlive() && p->Owner()->IsActiveInTree() && (title.empty() || p->title->Text() == title)) return p;
+        return nullptr;
+    }
+    // The death popup's choice labelled `name`.
+    engine::Handle<engine::Button> Choice(MultiEventSelectorPopupUIView* popup, const std::string& name) {
+        for (engine::SceneObject* c : popup->buttonGridParent->Children())
+            if (auto* label = c->GetInChildren<engine::TextLabel>(); c->IsAlive() && label && label->Text() == name)
+                return c->Get<engine::Button>();
+        return {};
+    }
+    // The nearest living monster the spawner keeps.
+    engine::Handle<engine::SceneObject> NearestMonster(MonsterManager* monsters) {
+        engine::SceneObject* best = nullptr;
+        for (const auto& h : monsters->monsterEntities) {
+            engine::SceneObject* o = h.Get();
+            if (o == nullptr || !o->IsActiveInTree() || o->Get<Monsters>()->isDie) continue;
+            if (best == nullptr || LevelDriver::Flat(o->Position(), drive_.At()) < LevelDriver::Flat(best->Position(), drive_.At()))
+                best = o;
+        }
+        return best;
+    }
 
-    // A walk by W, the camera turned by the mouse.
-    const glm::vec3 start = pc->Owner()->Position();
-    const float yaw = Rig()->horizontalAxisValue;
-    E().Input().PressKey(engine::Key::W);
-    E().Input().mouseDelta = {20.0f, 0.0f};
-    EXPECT_TRUE(Until([&] { return Flat(pc->Owner()->Position(), start) > 1.5f; }, 5.0));
-    Stand();
-    EXPECT_GT(Wrap(Rig()->horizontalAxisValue - yaw), 1.0f);
+    // Walks up to the nearest monster of the spawner (one is made when none is about) and stands by while
+    // it fights, until the player is dead; a monster that wanders off is walked up to again.
+    ::testing::AssertionResult KilledByAMonster(PlayerControl* pc) {
+        MonsterManager* monsters = drive_.World()->monsterManager.Get();
+        if (monsters == nullptr) return ::testing::AssertionFailure() << "no monster spawner";
+        const double until = E().Time().time + 300;
+        engine::Handle<engine::SceneObject> monster;
+        std::string tries;
+        while (!pc->isDie && E().Time().time < until) {
+            monster = NearestMonster(monsters);
+            if (!monster) {
+                tries += " none;";
+                if (monsters->InstanateMonsterEntity() == nullptr) drive_.Frames(30);
+                continue;
+            }
+            tries += " " + monster->Name() + " at " + std::to_string(LevelDriver::Flat(monster->Position(), drive_.At()));
+            tries += drive_.WalkTo(monster, 2.0f, 30) ? " reached;" : " not reached: " + drive_.LastFailure() + ";";
+            drive_.Until([&] { return pc->isDie || !monster || LevelDriver::Flat(monster->Position(), drive_.At()) > 4.0f; },
+                         until - E().Time().time);
+        }
+        if (pc->isDie) return ::testing::AssertionSuccess();
+        auto failure = ::testing::AssertionFailure() << "alive with HP " << pc->playerAttribute.HP.currentValue << ";" << tries.substr(0, 600);
+        if (Monsters* m = monster ? monster->Get<Monsters>() : nullptr)
+            failure << "; " << monster->Name() << " at " << LevelDriver::Flat(monster->Position(), drive_.At())
+                    << " (height " << monster->Position().y - drive_.At().y << ") in state "
+                    << m->stateMachine->GetCurrentState() << ", animator in " << m->animator->CurrentStateName();
+        return failure;
+    }
+
+    // Into the first level through the loading popup, on one world every run, with `coins` rune coins and
+    // a potion on the quick bar; the HUD, the input view and the chunks around the player follow.
+    GameUIView* EnterLevel(int coins) {
+        archive_->_ArchiveSeed = 20261226;
+        Player()._PlayerPosition = {60, 0, 40};  // inside the level's ring
+        Player()._RuneCoin = coins;
+        Give(Player()._InventorySlots, "HealingPotion", 1, 7);
+        if (!data_->SaveArchiveData(archive_)) return nullptr;
+        auto* popup = UI().OpenPopupUIView<LoadingPopupUIView>();
+        if (popup == nullptr) return nullptr;
+        popup->LoadResWorld(archive_, Level("L0_FirstSteps"));
+        if (!drive_.Until([&] { return UI().TryGetUIView<GameUIView>() != nullptr; }, 600)) return nullptr;
+        if (!drive_.WaitForTerrain() || drive_.Player() == nullptr || drive_.Rig() == nullptr) return nullptr;
+        return UI().TryGetUIView<GameUIView>();
+    }
+    bool BackInTheTower() {
+        return drive_.Until([&] { return UI().TryGetUIView<TowerPopupUIView>() != nullptr; }, 600) &&
+               E().Scenes().ActiveSceneName() == "MainWorld" && UI().TryGetUIView<GameUIView>() == nullptr &&
+               data_->currentArchiveData == archive_;
+    }
+
+    LevelDriver drive_{E()};
+};
+
+TEST_F(LevelRouteTest, FirstLevelFromLoadingThroughGatheringBagPotionDeathAndRevivalBackToTheTower) {
+    GameUIView* hud = EnterLevel(10);  // one revival
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(UI().TryGetUIView<PlayerControlUIView>(), nullptr);
+    EXPECT_EQ(TaskTexts(hud), (std::vector<std::string>{"需要木头 0/10", "需要植物纤维 0/6", "需要浆果 0/4"}));
+    PlayerControl* pc = drive_.Player();
+    // The potion's slot is the one held first; an empty slot leaves the hands bare.
+    drive_.FreeCursor();
+    ASSERT_TRUE(drive_.Press(Slot(hud, 1)));
+    drive_.LockCursor();
+
+    // A walk by W to a spot ahead and to the right, the camera turned there by the mouse.
+    const glm::vec3 start = drive_.At();
+    const float yaw = drive_.Rig()->horizontalAxisValue;
+    const float right = glm::radians(yaw + 60.0f);
+    const glm::vec3 spot = start + 4.0f * glm::vec3(std::sin(right), 0.0f, std::cos(right));
+    EXPECT_TRUE(drive_.Until([&] { return LevelDriver::Flat(drive_.At(), start) > 2.0f; }, 10,
+                             [&] { drive_.Steer(spot, 0.5f); }));
+    drive_.Stand();
+    EXPECT_GT(LevelDriver::Wrap(drive_.Rig()->horizontalAxisValue - yaw), 10.0f);
+
+    // Trees struck by bare hands until logs fall; walking over them puts them in the bag, and the task list
+    // counts them.
+    ASSERT_TRUE(drive_.Gather(Item("Wood"), 2)) << drive_.LastFailure();
+    const int wood = Count(Player()._BagItem, "Wood");
+    EXPECT_GE(wood, 2);
+    EXPECT_EQ(TaskTexts(hud).front(), "需要木头 " + std::to_string(wood) + "/10");
 
     // The bag from the HUD's button, closed again.
-    Tap(engine::Key::Escape);
-    ASSERT_TRUE(Press(hud->btn_Bag));
-    Frames(1);
+    drive_.FreeCursor();
+    ASSERT_TRUE(drive_.Press(hud->btn_Bag));
     BagPopupUIView* bag = UI().TryGetUIView<BagPopupUIView>();
     ASSERT_NE(bag, nullptr);
     engine::PointerScript::Click(E(), {4.0f, 4.0f});  // the backdrop, outside the panel
-    Frames(2);
+    drive_.Frames(2);
     EXPECT_EQ(UI().TryGetUIView<BagPopupUIView>(), nullptr);
     EXPECT_TRUE(hud->hideUI->IsActiveLocally());
 
     // A potion from the quick bar, drunk by the left button.
     pc->playerAttribute.HP.currentValue = 40;
-    ASSERT_TRUE(Press(slot(0)));
-    Tap(engine::Key::F1);
-    ASSERT_TRUE(Until([&] { return pc->playerAttribute.HP.currentValue > 40; }, 5, [&] {
-        if (frame_ % 30 == 0) LeftClick();
+    ASSERT_TRUE(drive_.Press(Slot(hud, 0)));
+    drive_.LockCursor();
+    int wait = 0;
+    ASSERT_TRUE(drive_.Until([&] { return pc->playerAttribute.HP.currentValue > 40; }, 5, [&] {
+        if (wait++ % 15 == 0) drive_.LeftClick();
     }));
     EXPECT_EQ(Count(Player()._InventorySlots, "HealingPotion"), 0);
 
-    // Back to the tower, asked first.
-    Tap(engine::Key::Escape);
-    ASSERT_TRUE(Press(hud->btn_ReturnTower));
-    Frames(1);
+    // To the nearest monster of the spawner, which hunts the player down where it stands.
+    ASSERT_TRUE(KilledByAMonster(pc));
+
+    // The choice on death; a revival for ten rune coins.
+    auto* choice = UI().TryGetUIView<MultiEventSelectorPopupUIView>();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->title->Text(), "遣返");
+    EXPECT_EQ(choice->description->Text(), "躯体损毁，将返回试炼塔");
+    drive_.FreeCursor();
+    ASSERT_TRUE(drive_.Press(Choice(choice, "复活")));
+    ConfirmPopup* offer = Confirm("消耗10符文币复活");
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->description->Text(), "立即回复100的血量，原地复活");
+    const auto hp = pc->playerAttribute.HP;
+    ASSERT_TRUE(drive_.Press(offer->confire));
+    EXPECT_FALSE(pc->isDie);
+    // From no less than 0: a revival never leaves the player alive at 0 HP or below.
+    EXPECT_FLOAT_EQ(pc->playerAttribute.HP.currentValue, std::min(std::max(hp.currentValue, 0.0f) + 100.0f, hp.maximumValue))
+        << "from " << hp.currentValue << " of " << hp.maximumValue;
+    EXPECT_EQ(Player()._RuneCoin, 0);
+
+    // Back to the monsters. The second revival costs twenty, more than is left: the player stays dead with
+    // no popup, and the HUD's return is the way out.
+    drive_.LockCursor();
+    ASSERT_TRUE(KilledByAMonster(pc));
+    drive_.FreeCursor();
+    choice = UI().TryGetUIView<MultiEventSelectorPopupUIView>();
+    ASSERT_NE(choice, nullptr);
+    ASSERT_TRUE(drive_.Press(Choice(choice, "复活")));
+    offer = Confirm("消耗20符文币复活");
+    ASSERT_NE(offer, nullptr);
+    ASSERT_TRUE(drive_.Press(offer->confire));
+    ConfirmPopup* refused = Confirm("回复失败");
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->description->Text(), "符文币不足");
+    ASSERT_TRUE(drive_.Press(refused->confire));
+    EXPECT_TRUE(drive_.Until([&] { return Confirm() == nullptr; }, 1));
+    EXPECT_TRUE(pc->isDie);
+    EXPECT_EQ(Player()._RuneCoin, 0);
+    EXPECT_EQ(UI().TryGetUIView<MultiEventSelectorPopupUIView>(), nullptr);
+
+    ASSERT_TRUE(drive_.Press(hud->btn_ReturnTower));
     auto* warn = UI().TryGetUIView<WarnPopupUIView>();
     ASSERT_NE(warn, nullptr);
-    ASSERT_TRUE(Press(warn->confire));
-    ASSERT_TRUE(Until([&] { return UI().TryGetUIView<TowerPopupUIView>() != nullptr; }, 30));
-    EXPECT_EQ(E().Scenes().ActiveSceneName(), "MainWorld");
-    EXPECT_EQ(UI().TryGetUIView<GameUIView>(), nullptr);
-    EXPECT_EQ(data_->currentArchiveData, archive_);
+    ASSERT_TRUE(drive_.Press(warn->confire));
+    EXPECT_TRUE(BackInTheTower());
+    EXPECT_GE(Count(Player()._BagItem, "Wood"), wood);
+}
+
+TEST_F(LevelRouteTest, DeathToAMonsterAndTheReturnChosenOnIt) {
+    GameUIView* hud = EnterLevel(0);
+    ASSERT_NE(hud, nullptr);
+    PlayerControl* pc = drive_.Player();
+    drive_.FreeCursor();
+    ASSERT_TRUE(drive_.Press(Slot(hud, 1)));  // bare hands
+    drive_.LockCursor();
+    ASSERT_TRUE(KilledByAMonster(pc));
+    drive_.FreeCursor();
+    auto* choice = UI().TryGetUIView<MultiEventSelectorPopupUIView>();
+    ASSERT_NE(choice, nullptr);
+    ASSERT_TRUE(drive_.Press(Choice(choice, "返回")));
+    EXPECT_TRUE(BackInTheTower());
+    EXPECT_EQ(drive_.Player(), nullptr);
 }
 
 }  // namespace
