@@ -252,7 +252,9 @@ TEST_F(SkillTest, AHomingShotLosingItsTargetFliesOnStraight) {
         engine::Handle<TrackingProjectileSkill> alive = shot;
         Seconds(1.0f);
         ASSERT_TRUE(alive) << "the shot went on to its lost target";
-        if (loss != Loss::Destroyed) EXPECT_EQ(monster->hits, 0);  // a destroyed one is gone with its count
+        if (loss != Loss::Destroyed) {  // a destroyed one is gone with its count
+            EXPECT_EQ(monster->hits, 0);
+        }
         EXPECT_TRUE(shot->target.IsNone());
         EXPECT_NEAR(YawOf(shot->Owner()->Forward()), heading, 1e-3f);
         const glm::vec3 moved = shot->Owner()->Position() - from;

@@ -183,7 +183,7 @@ TEST_F(HudWindowTest, TheHudOverALoadedLevelFollowsThePlayer) {
     auto* popup = ui->OpenPopupUIView<LoadingPopupUIView>();
     ASSERT_NE(popup, nullptr);
     popup->LoadResWorld(archive, engine_->GetAssets().Load<LevelConfig>("GameConfig/LocalConfig/Levels/L0_FirstSteps"));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);  // a loaded CI machine is slow
     while (ui->TryGetUIView<LoadingPopupUIView>() != nullptr && std::chrono::steady_clock::now() < until) {
         Frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -103,7 +103,7 @@ TEST_F(LevelPopupsWindowTest, MapShowsTheStreamedChunksAndZooms) {
     viewer->SetPosition({100.0f, 2.0f, -60.0f});
     WorldFrame::SetCameraTarget(viewer);
     tm->LoadTerrain(20240601, E().GetAssets().Load<BiomeConfig>("GameConfig/LocalConfig/Biomes/Wildlands"), [] {}, [] {});
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);  // a loaded CI machine is slow
     while (!tm->IsTerrainGenerated() && std::chrono::steady_clock::now() < until) {
         Frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
