@@ -174,7 +174,9 @@ TEST_F(SkillTest, StraightShotsPassTheirCastersSideAndHitTheOther) {
         EXPECT_EQ(monster->hits, byPlayer ? 1 : 0);
         EXPECT_EQ(Shots(), 0u);
         EXPECT_EQ(AudioManager::Requests().size(), sounds + 1);
-        if (!AudioManager::Requests().empty()) EXPECT_EQ(AudioManager::Requests().back(), "Sounds/SkillHit");
+        if (!AudioManager::Requests().empty()) {
+            EXPECT_EQ(AudioManager::Requests().back(), "Sounds/SkillHit");
+        }
         engine::SceneObject* effect = E().FindObject("技能命中特效");
         ASSERT_NE(effect, nullptr);
         EXPECT_NEAR(effect->Position().z, 7.5f, 0.6f);

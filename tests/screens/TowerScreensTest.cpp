@@ -248,7 +248,9 @@ TEST_F(TowerScreenTest, ExchangeListsBuyableUnknownBlueprintsAndBuysWithExactCoi
     EXPECT_TRUE(log_.Contains("解锁(图纸：石镐)"));
     EXPECT_EQ(Player()._ItemBlueprint.back(), Item("Blueprint_StonePickaxe")->configUUID);
     for (engine::SceneObject* o : view->exchangeBlueprinfGridParent->Children())
-        if (o->IsAlive()) EXPECT_NE(o->Get<ExchangeItemGrid>()->currentItemConfig, Item("Blueprint_StonePickaxe"));
+        if (o->IsAlive()) {
+            EXPECT_NE(o->Get<ExchangeItemGrid>()->currentItemConfig, Item("Blueprint_StonePickaxe"));
+        }
 
     view->OpenPopup(Item("Blueprint_CopperSword"));
     popup = view->Owner()->GetInChildren<ExchangePopupView>();
@@ -290,7 +292,9 @@ TEST_F(TowerScreenTest, StashTakesADraggedStackAndSortsOnlyItself) {
     ASSERT_EQ(Count(World()._StashItem, "Wood"), 5);
     EXPECT_EQ(Count(Player()._BagItem, "Wood"), 0);
     for (const auto& h : World()._StashItem)
-        if (h.itemConfigID == Item("Wood")->configUUID) EXPECT_EQ(h.itemIndex, 2);
+        if (h.itemConfigID == Item("Wood")->configUUID) {
+            EXPECT_EQ(h.itemIndex, 2);
+        }
     EXPECT_EQ(CellAt(view->stashGridsParent, 2)->Get<ItemGrid>()->currentNumber, 5) << "both grids redrawn";
 
     const auto bagBefore = Player()._BagItem[0].itemIndex;
