@@ -1,7 +1,9 @@
 // The first level in a real window under Xvfb, entered through the loading popup and played by keys, mouse
 // and clicks sent through the platform's own event queue. Every step is saved as PNG
 // (build/screenshots/level-*.png) and checked for what it must show, never pixel by pixel.
+#include "GameConfig/ItemConfig.h"
 #include "GameConfig/LevelConfig.h"
+#include "entities/Minerals.h"
 #include "data/GameLocalDataManager.h"
 #include "data/GameUtility.h"
 #include "engine/core/Engine.h"
@@ -17,7 +19,9 @@
 #include "player/PlayerControlUIView.h"
 #include "screens/BagPopupUIView.h"
 #include "screens/GameUIView.h"
+#include "screens/InventorySlotGrid.h"
 #include "screens/StartUIView.h"
+#include "screens/TaskGrid.h"
 #include "screens/WorldMapPopupUIView.h"
 #include "ui/UIManager.h"
 #include "world/WorldManager.h"
@@ -77,6 +81,15 @@ protected:
     std::shared_ptr<LevelConfig> Level(const std::string& file) {
         return E().GetAssets().Load<LevelConfig>("GameConfig/LocalConfig/Levels/" + file);
     }
+    std::shared_ptr<ItemConfig> Item(const std::string& file) {
+        return E().GetAssets().Load<ItemConfig>("GameConfig/LocalConfig/Items/" + file);
+    }
+    std::vector<std::string> TaskTexts(GameUIView* hud) {
+        std::vector<std::string> out;
+        for (SceneObject* c : hud->taskViewParent->Children())
+            if (c->IsActiveLocally()) out.push_back(c->Get<TaskGrid>()->taskDescription->Text());
+        return out;
+    }
     PlayerControl* Pc() {
         WorldManager* w = GameManager::Instance()->worldManager.Get();
         return w && w->cameraTarget ? w->cameraTarget->Get<PlayerControl>() : nullptr;
@@ -99,7 +112,6 @@ protected:
     bool EnterLevel(const std::string& level, int seed, glm::vec3 position, const std::string& shots = {}) {
         archive_->_ArchiveSeed = seed;
         archive_->_ArchivePlayerData._PlayerPosition = position;
-        GameManager::Instance()->gameRuntimeConfig->chunksVisibleInViewDst = 3;
         Random::Seed(static_cast<uint64_t>(seed));  // the same spawn spot on every machine
         UI().CloseUIView<StartUIView>();
         auto* popup = UI().OpenPopupUIView<LoadingPopupUIView>();
@@ -202,6 +214,38 @@ TEST_F(LevelWindowTest, TheSeaAroundTheSpawnIsDrawnAsWaterNotADarkFloor) {
     const glm::vec3 ground = Mean(shot, min, max);
     EXPECT_GT(water, static_cast<int>((max.x - min.x) * (max.y - min.y) * 0.15f))
         << "mean of the ground " << ground.r << "," << ground.g << "," << ground.b;
+}
+
+// A rock is a low stone, its hit box 0.8 high: the pickaxe's overhead strike must come down to it. It ended
+// a metre above the ground, so no pickaxe ever gathered a rock (nor hit a slime).
+TEST_F(LevelWindowTest, APickaxeStrikeComesDownOntoARock) {
+    auto& slots = archive_->_ArchivePlayerData._InventorySlots;
+    HoldItemUtilities::AddItemToGroup(Item("StonePickaxe"), 1, slots, 7);  // the first slot: held at once
+    ASSERT_TRUE(EnterLevel("L0_FirstSteps", 327688687, {-60, 0, 60}));
+    PlayerControl* pc = Pc();
+    ASSERT_NE(pc, nullptr);
+    SceneObject* body = pc->Owner();
+    // The nearest rock, the player put a short step from its side.
+    Minerals* rock = nullptr;
+    for (Minerals* m : E().FindAll<Minerals>())
+        if (m->Owner()->IsActiveInTree() && m->Owner()->Name() == "石块" &&
+            (rock == nullptr || Flat(m->Owner()->Position(), body->Position()) < Flat(rock->Owner()->Position(), body->Position())))
+            rock = m;
+    ASSERT_NE(rock, nullptr);
+    const Handle<Minerals> target(rock);
+    const glm::vec3 at = rock->Owner()->Position();
+    body->SetPosition(at + glm::vec3(0.7f * rock->Owner()->localScale.x + 0.6f, 0.0f, 0.0f));
+    Frames(10);
+    int sinceClick = 1000;
+    const bool struck = Until([&] { return !target || target->captureProgress > 0.0f; }, 120, [&] {
+        if (++sinceClick < 20) return;
+        sinceClick = 0;
+        PushButton(true, {640, 360});
+        Frames(1);
+        PushButton(false, {640, 360});
+    });
+    Save("level-rock-struck");
+    EXPECT_TRUE(struck) << "progress " << (target ? target->captureProgress : -1.0f);
 }
 
 // The first level as a player meets it, on land (seed 327688687: grassland with rivers west of the origin).

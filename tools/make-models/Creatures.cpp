@@ -164,7 +164,7 @@ void BipedAttack(Model& m, const std::string& name, const std::string& style, in
         const float d = heavy ? 0.9f : 0.65f, up = d * 0.38f, hit = d * 0.58f;
         rest(0);
         c.Rot("ArmR", up, {-165, 0, alt ? 0.0f : 20.0f}).Rot("ForearmR", up, {-35, 0, 0}).Rot("Spine", up, {-10, alt ? 10.0f : -15.0f, 0});
-        c.Rot("ArmR", hit, {-45, 0, 0}).Rot("ForearmR", hit, {-5, 0, 0}).Rot("Spine", hit, {22, 0, 0});
+        c.Rot("ArmR", hit, {-20, 0, 0}).Rot("ForearmR", hit, {-5, 0, 0}).Rot("Spine", hit, {32, 0, 0});
         if (heavy) {
             c.Rot("ArmL", up, {-160, 0, -15}).Rot("ForearmL", up, {-35, 0, 0});
             c.Rot("ArmL", hit, {-50, 0, -20}).Rot("ForearmL", hit, {-10, 0, 0});
