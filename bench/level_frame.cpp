@@ -239,7 +239,9 @@ void RunFrames(benchmark::State& state, bool monsters, Drive drive) {
     int frame = 0;
     const double cpu0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (auto _ : state) {
+        state.PauseTiming();  // the driving (keys, the carried player's ground ray) is not the frame's
         Press(level, drive, frame++);
+        state.ResumeTiming();
         const int64_t stepsBefore = level.steps->count;
         const double c0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const auto t0 = Clock::now();
