@@ -185,12 +185,21 @@ void BipedAttack(Model& m, const std::string& name, const std::string& style, in
         rest(d);
     } else if (style == "Punch") {
         // Always the right fist: the bare hand's hit check sits in the right hand. The chain varies the body's twist.
+        // A low punch from a squat: what bare hands gather and fight (bushes, slimes) stands below the waist.
         const std::string arm = "ArmR", fore = "ForearmR";
         const float d = 0.45f, wind = 0.12f, hit = 0.22f, s = alt ? 1.0f : -1.0f;
-        rest(0);
-        c.Rot(arm, wind, {20, 0, 15 * s}).Rot(fore, wind, {-110, 0, 0}).Rot("Spine", wind, {0, 20 * s, 0});
-        c.Rot(arm, hit, {-90, 0, 0}).Rot(fore, hit, {-5, 0, 0}).Rot("Spine", hit, {8, -25 * s, 0});
-        rest(d);
+        const float k = m[m.Find("Hips")].position.y / 0.95f;
+        auto squat = [&](float t, float depth) {  // knees bent so the feet stay under the hips
+            c.Rot("LegR", t, {-50 * depth, 0, 0}).Rot("LegL", t, {-50 * depth, 0, 0});
+            c.Rot("ShinR", t, {91 * depth, 0, 0}).Rot("ShinL", t, {91 * depth, 0, 0});
+            c.Move("Hips", t, vec3(0, -0.285f * depth, 0) * k);
+        };
+        rest(0), squat(0, 0);
+        c.Rot(arm, wind, {20, 0, 15 * s}).Rot(fore, wind, {-110, 0, 0}).Rot("Spine", wind, {15, 20 * s, 0});
+        squat(wind, 0.8f);
+        c.Rot(arm, hit, {-95, 0, 0}).Rot(fore, hit, {-5, 0, 0}).Rot("Spine", hit, {45, -25 * s, 0});
+        squat(hit, 1.0f);
+        rest(d), squat(d, 0);
     } else {  // "Cast": both arms push a spell forward
         const float d = 0.7f, wind = 0.3f, hit = 0.42f;
         rest(0);
