@@ -4,6 +4,7 @@
 #include "GameConfig/ItemConfig.h"
 #include "GameConfig/LevelConfig.h"
 #include "entities/Minerals.h"
+#include "entities/Monsters.h"
 #include "data/GameLocalDataManager.h"
 #include "data/GameUtility.h"
 #include "engine/core/Engine.h"
@@ -30,6 +31,7 @@
 
 #include <SDL.h>
 
+#include "support/LevelDriver.h"
 #include "support/WindowShot.h"
 
 #include <chrono>
@@ -89,6 +91,15 @@ protected:
         for (SceneObject* c : hud->taskViewParent->Children())
             if (c->IsActiveLocally()) out.push_back(c->Get<TaskGrid>()->taskDescription->Text());
         return out;
+    }
+    Monsters* NearestMonster() {
+        Monsters* best = nullptr;
+        const glm::vec3 at = Pc()->Owner()->Position();
+        for (Monsters* m : E().FindAll<Monsters>())
+            if (m->IsAlive() && !m->isDie && m->Owner()->IsActiveInTree() &&
+                (best == nullptr || Flat(m->Owner()->Position(), at) < Flat(best->Owner()->Position(), at)))
+                best = m;
+        return best;
     }
     PlayerControl* Pc() {
         WorldManager* w = GameManager::Instance()->worldManager.Get();
@@ -250,6 +261,11 @@ TEST_F(LevelWindowTest, APickaxeStrikeComesDownOntoARock) {
 
 // The first level as a player meets it, on land (seed 327688687: grassland with rivers west of the origin).
 TEST_F(LevelWindowTest, FirstLevelPlayedByKeysMouseAndClicks) {
+    // Bare hands for the trees; a pickaxe on the quick bar's second slot for the rocks.
+    auto& slots = archive_->_ArchivePlayerData._InventorySlots;
+    HoldItemUtilities::AddItemToGroup(Item("StonePickaxe"), 1, slots, 7);
+    ASSERT_EQ(slots.size(), 1u);
+    slots.front().itemIndex = 1;
     ASSERT_TRUE(EnterLevel("L0_FirstSteps", 327688687, {-60, 0, 60}, "level-play"));
     int loadingShots = 0;
     for (int k = 1; std::filesystem::exists(ScreenshotPath("level-play-loading-" + std::to_string(k) + ".png")); ++k)
@@ -286,6 +302,65 @@ TEST_F(LevelWindowTest, FirstLevelPlayedByKeysMouseAndClicks) {
         << "yaw " << yaw << " -> " << Rig()->horizontalAxisValue;
     shot = Save("level-play-turned");
 
+    // A tree struck by the left button until it yields, its wood walked over into the bag; the task counts it.
+    LevelDriver drive(E());
+    drive.Stand();
+    const auto wood = Item("Wood");
+    const engine::Handle<SceneObject> tree(drive.NearestTree() ? drive.NearestTree()->Owner() : nullptr);
+    ASSERT_TRUE(tree) << "no tree in sight";
+    ASSERT_TRUE(drive.Strike(tree->Get<HarvestableEntity>())) << drive.LastFailure();
+    Save("level-play-tree");
+    drive.PickUpDrops(tree ? tree->Position() : drive.At());
+    const int logs = LevelDriver::Held(wood);
+    EXPECT_GT(logs, 0) << drive.LastFailure();
+    Frames(15);  // the HUD batches its item tips
+    shot = Save("level-play-wood");
+    EXPECT_EQ(TaskTexts(hud).front(), "需要木头 " + std::to_string(logs) + "/10");
+    ExpectText(shot, hud->TipForGettingItemParent.Get(), 50, "the gain tip");
+
+    // The pickaxe from the quick bar by a click, then a rock struck until it yields its stone.
+    Tap(SDL_SCANCODE_ESCAPE);
+    ClickOn(hud->InventorySlots()[1]->Owner());
+    Tap(SDL_SCANCODE_F1);
+    ASSERT_TRUE(Until([&] { HoldItem* held = pc->HeldStack();
+        return held != nullptr && held->itemConfigID == Item("StonePickaxe")->configUUID; }, 10));
+    const auto stone = Item("Stone");
+    HarvestableEntity* rock = drive.NearestResource(stone);
+    ASSERT_NE(rock, nullptr) << "no rock in sight";
+    const glm::vec3 rockAt = rock->Owner()->Position();
+    const Handle<HarvestableEntity> rockEntity(rock);
+    ASSERT_TRUE(drive.Strike(rock)) << drive.LastFailure();
+    Save("level-play-rock");
+    // A stone may land on the rock's top, out of a walker's way: struck on until the rock is used up, the
+    // stones lie on the ground.
+    for (int k = 0; k < 10 && drive.PickUpDrops(rockAt) == 0 && rockEntity && !rockEntity->IsUsedUp(); ++k)
+        ASSERT_TRUE(drive.Strike(rockEntity.Get())) << drive.LastFailure();
+    drive.PickUpDrops(rockAt);
+    EXPECT_GT(LevelDriver::Held(stone), 0) << drive.LastFailure();
+    Save("level-play-stone", 15);
+
+    // A fight: the spawner's first monster, walked up to and struck until it is hurt.
+    pc->playerAttribute.HP = {1000.0f, 1000.0f};  // the fight, not a death
+    ASSERT_TRUE(drive.Until([&] { return NearestMonster() != nullptr; }, 60)) << "no monster spawned";
+    const Handle<Monsters> monster(NearestMonster());
+    const float full = monster->monsterAttribute.HP.currentValue;
+    int sinceClick = 1000;
+    // Walked up to within a swing, then struck every half second.
+    const bool hurt = drive.Until([&] { return !monster || monster->monsterAttribute.HP.currentValue < full; }, 60, [&] {
+        const float gap = LevelDriver::Flat(drive.At(), monster->Owner()->Position());
+        if (gap > 1.7f) return drive.Steer(monster->Owner()->Position(), 1.5f);
+        if (++sinceClick >= 15) {
+            sinceClick = 0;
+            drive.Stand();
+            drive.LeftClick();
+        } else {
+            drive.Frame();
+        }
+    });
+    EXPECT_TRUE(hurt && monster) << (monster ? monster->Owner()->Name() + " was never hit" : "the monster went away");
+    drive.Stand();
+    Save("level-play-fight", 2);
+
     // The bag from the HUD's button, with the cursor freed by Escape; closed by a click beside it.
     Tap(SDL_SCANCODE_ESCAPE);
     ClickOn(hud->btn_Bag->Owner());
@@ -294,6 +369,8 @@ TEST_F(LevelWindowTest, FirstLevelPlayedByKeysMouseAndClicks) {
     shot = Save("level-play-bag");
     BagPopupUIView* bag = UI().TryGetUIView<BagPopupUIView>();
     ExpectText(shot, bag->runeCoin->Owner(), 5, "rune coins");
+    auto [grids, gridsEnd] = Shot::Box(bag->bagItemGridsParent.Get());
+    EXPECT_GE(shot.Colourful(grids, gridsEnd), 300) << "the wood and the stone in the bag";
     ClickAt({4.0f, 4.0f});
     EXPECT_TRUE(Until([&] { return UI().TryGetUIView<BagPopupUIView>() == nullptr; }, 30));
 
