@@ -110,9 +110,10 @@ void BM_NodesWithoutProbes(benchmark::State& state) {
 }
 BENCHMARK(BM_NodesWithoutProbes)->Unit(benchmark::kMicrosecond);
 
-// A chunk pass's grid work on the merged grid of a level: 169 shown chunks (173,056 nodes), one chunk at
-// the edge shown (all its nodes in, linked to their neighbours) and hidden again. Put in at once, against
-// putting its nodes in one by one (each linked through the merged map).
+// A chunk pass's grid work on the merged grid of a level: 169 shown chunks (173,056 nodes); the viewer
+// steps one chunk east (the west column of 13 hidden, a new east column shown) and back again, 26 chunks
+// shown and 26 hidden. Against the least it could cost: the same keys put into and taken out of a plain
+// map of that size, without neighbour links.
 NavigationNodeMap ChunkNodes(glm::ivec2 coord) {
     NavigationNodeMap m;
     m.reserve(1024);
@@ -126,29 +127,56 @@ NavigationNodeMap ChunkNodes(glm::ivec2 coord) {
 
 struct MergedGrid {
     NavigationGrids grids;
-    NavigationNodeMap edge = ChunkNodes({7, 0});
+    NavigationNodeMap plain;
+    std::vector<NavigationNodeMap> west, east;  // the columns x = -6 and x = 7
     MergedGrid() {
-        for (int cy = -6; cy <= 6; ++cy)
-            for (int cx = -6; cx <= 6; ++cx) grids.InsertAll(ChunkNodes({cx, cy}));
+        for (int cy = -6; cy <= 6; ++cy) {
+            for (int cx = -5; cx <= 6; ++cx)
+                for (const auto& [k, n] : ChunkNodes({cx, cy})) {
+                    grids.Insert(k, n);
+                    plain.emplace(k, n);
+                }
+            west.push_back(ChunkNodes({-6, cy}));
+            east.push_back(ChunkNodes({7, cy}));
+            for (const auto& [k, n] : west.back()) {
+                grids.Insert(k, n);
+                plain.emplace(k, n);
+            }
+        }
     }
 };
 
-void ShowAndHide(benchmark::State& state, bool atOnce) {
-    static MergedGrid bulk, single;  // each its own nodes: a node's slot belongs to one grid
-    MergedGrid& g = atOnce ? bulk : single;
-    for (auto _ : state) {
-        if (atOnce) {
-            g.grids.InsertAll(g.edge);
-        } else {
-            for (const auto& [k, n] : g.edge) g.grids.Insert(k, n);
-        }
-        for (const auto& [k, n] : g.edge) g.grids.Erase(k);
-    }
+MergedGrid& Merged() {
+    static MergedGrid g;
+    return g;
+}
+
+template <class Show, class Hide>
+void PassThereAndBack(MergedGrid& g, Show&& show, Hide&& hide) {
+    for (const auto& m : g.west) hide(m);
+    for (const auto& m : g.east) show(m);
+    for (const auto& m : g.east) hide(m);
+    for (const auto& m : g.west) show(m);
+}
+
+void BM_MergedGridChunkPassThereAndBack(benchmark::State& state) {
+    MergedGrid& g = Merged();
+    for (auto _ : state)
+        PassThereAndBack(
+            g, [&](const NavigationNodeMap& m) { for (const auto& [k, n] : m) g.grids.Insert(k, n); },
+            [&](const NavigationNodeMap& m) { for (const auto& [k, n] : m) g.grids.Erase(k); });
     state.counters["merged_nodes"] = static_cast<double>(g.grids.nodes.size());
 }
-void BM_MergedGridShowAndHideChunk(benchmark::State& state) { ShowAndHide(state, true); }
-BENCHMARK(BM_MergedGridShowAndHideChunk)->Unit(benchmark::kMicrosecond);
-void BM_MergedGridShowAndHideChunk_NodeByNode(benchmark::State& state) { ShowAndHide(state, false); }
-BENCHMARK(BM_MergedGridShowAndHideChunk_NodeByNode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MergedGridChunkPassThereAndBack)->Unit(benchmark::kMillisecond);
+
+void BM_MergedGridChunkPassThereAndBack_PlainMapBaseline(benchmark::State& state) {
+    MergedGrid& g = Merged();
+    for (auto _ : state)
+        PassThereAndBack(
+            g, [&](const NavigationNodeMap& m) { for (const auto& [k, n] : m) g.plain.emplace(k, n); },
+            [&](const NavigationNodeMap& m) { for (const auto& [k, n] : m) g.plain.erase(k); });
+    state.counters["merged_nodes"] = static_cast<double>(g.plain.size());
+}
+BENCHMARK(BM_MergedGridChunkPassThereAndBack_PlainMapBaseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -27,10 +27,6 @@ public:
 
     // Replaces any node under the key.
     void Insert(const glm::ivec2& key, std::shared_ptr<NavigationNode> node);
-    // Inserts every node of `add` (a chunk's grid), none of whose keys may be in the grid yet. The result
-    // is that of inserting them one by one in the map's order, slots included; neighbours within the
-    // keys' box are linked by index, so only the box's border asks the merged map.
-    void InsertAll(const NavigationNodeMap& add);
     // Nothing when the key is absent.
     void Erase(const glm::ivec2& key);
 
@@ -43,7 +39,5 @@ public:
     uint32_t searchStamp = 0;
 
 private:
-    int32_t NewSlot(const glm::ivec2& key, NavigationNode& node);
     std::vector<int32_t> freeSlots_;
-    std::vector<int32_t> boxSlots_;  // InsertAll's slots by position in the box, reused
 };

@@ -34,8 +34,10 @@ void NavigationGroup::AddLocked(const glm::ivec2& coord, NavigationGenerator& na
                                    ") is already in the merged grid");
     Registered entry{&navigationGenerator, {}};
     entry.keys.reserve(navigationGenerator.grids.size());
-    grids->InsertAll(navigationGenerator.grids);
-    for (const auto& [key, node] : navigationGenerator.grids) entry.keys.push_back(key);
+    for (const auto& [key, node] : navigationGenerator.grids) {
+        grids->Insert(key, node);
+        entry.keys.push_back(key);
+    }
     navigationGrids.emplace(coord, std::move(entry));
     navigationGenerator.isAddNavigationMap = true;
     if (showAllGrid) navigationGenerator.showGrid = true;
