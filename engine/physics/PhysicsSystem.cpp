@@ -475,7 +475,11 @@ void PhysicsSystem::Step(float seconds) {
         RigidBody* rigid = b.rigid.Get();
         if (!rigid) continue;
         auto* body = static_cast<btRigidBody*>(b.object.get());
-        body->setGravity(rigid->useGravity ? b.world->World().getGravity() : btVector3(0, 0, 0));
+        const btVector3 gravity = rigid->useGravity ? b.world->World().getGravity() : btVector3(0, 0, 0);
+        if (body->getGravity() != gravity) {
+            body->setGravity(gravity);
+            body->activate(true);  // a body asleep would not feel gravity switched back on
+        }
         if (rigid->velocity != b.writtenVelocity) {
             body->setLinearVelocity(Bt(rigid->velocity));
             body->activate(true);

@@ -8,8 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "screens/GameUIView.h"
 #include "ui/UIManager.h"
+
+#include <algorithm>
 
 ENGINE_REGISTER_COMPONENT(DropItems);
 
@@ -20,6 +24,37 @@ void DropItems::InitDropItem(const std::shared_ptr<::ItemConfig>& item) {
 
 void DropItems::OnContact(const engine::Contact& contact) {
     if (contact.other != nullptr && contact.other->Owner() != nullptr) TryPickUp(*contact.other->Owner());
+}
+
+// A drop made inside a trunk can be pushed out through the ground, and ground far from the player stops
+// colliding: either way the item fell out of the world. A drop below the ground it lies over is put back on
+// top; one over ground that does not collide waits where it is until it does.
+void DropItems::OnPhysicsStep() {
+    constexpr int kStepsBetweenChecks = 5;
+    constexpr float kSunk = 0.5f;  // this far below the surface counts as fallen through
+    constexpr float kLift = 0.3f;
+    if (pickedUp_ || --stepsToCheck_ > 0) return;
+    stepsToCheck_ = kStepsBetweenChecks;
+    engine::RigidBody* body = Owner()->Get<engine::RigidBody>();
+    if (body == nullptr || body->isKinematic) return;
+    const glm::vec3 p = Owner()->Position();
+    const glm::vec3 from(p.x, std::max(p.y, 0.0f) + 500.0f, p.z);
+    engine::RaycastHit hits[16];
+    const int n = engine::Physics::Raycast(from, glm::vec3(0.0f, -1.0f, 0.0f), from.y - p.y + 500.0f, hits, 16);
+    const engine::RaycastHit* ground = nullptr;  // nearest first: the first ground hit is its surface
+    for (int i = 0; i < n && ground == nullptr; ++i)
+        if (hits[i].collider != nullptr && hits[i].collider->Owner()->CompareTag("Ground")) ground = &hits[i];
+    if (ground == nullptr) {
+        body->useGravity = false;
+        body->velocity = glm::vec3(0.0f);
+        return;
+    }
+    body->useGravity = true;
+    if (ground->point.y - p.y > kSunk) {
+        Owner()->SetPosition({p.x, ground->point.y + kLift, p.z});
+        body->velocity = glm::vec3(0.0f);
+        engine::Log::Info("掉落物落到地面以下，已放回地面");
+    }
 }
 
 bool DropItems::TryPickUp(const engine::SceneObject& other) {

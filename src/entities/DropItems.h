@@ -18,6 +18,8 @@ public:
     void ResetEntity() override { NotImplemented("ResetEntity"); }
     void UpdateEntity() override {}
     void OnContact(const engine::Contact& contact) override;
+    // Keeps the drop from being lost: see the definition.
+    void OnPhysicsStep() override;
 
     // One unit into the current archive's bag when `other` is the player and the bag takes it; the drop is
     // then destroyed 0.02 s later and refuses every later touch. True when picked up now.
@@ -26,4 +28,5 @@ public:
 
 private:
     bool pickedUp_ = false;
+    int stepsToCheck_ = 0;
 };

@@ -130,7 +130,9 @@ TEST_F(GatheringTest, ProgressDependsOnTheToolKind) {
         mineral->GetHit({0, 0, 0}, strike);
         EXPECT_FLOAT_EQ(mineral->captureProgress, c.mineral);
         EXPECT_EQ(log_.Contains("矿物类资源需镐类工具采集"), c.mineral == 0);
-        if (c.mineral == 0 && held) EXPECT_EQ(held->gameAttribute.equipAttribute.Durability.currentValue, durability);
+        if (c.mineral == 0 && held) {
+            EXPECT_EQ(held->gameAttribute.equipAttribute.Durability.currentValue, durability);
+        }
     }
 }
 
