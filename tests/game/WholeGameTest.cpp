@@ -110,7 +110,7 @@ protected:
         Frames(3);
         window_->drawn = !undrawnLevel_;
         Shot shot;
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%02d-", ++screens_);
         const std::string path = ScreenshotPath("whole-" + std::string(number) + name + ".png");
         ASSERT_TRUE(E().GetBackend().SaveScreenshot(path));

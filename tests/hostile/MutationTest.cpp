@@ -127,7 +127,9 @@ TEST_F(EngineTest, SeededMutationsOfAnArchiveNeverCrashTheManager) {
         if (all.empty()) continue;
         ++listed;
         ASSERT_TRUE(Finite(*all[0])) << i;
-        if (listed % 10 == 1) ASSERT_TRUE(manager->SaveArchiveData(all[0])) << i;  // what was read can be written back
+        if (listed % 10 == 1) {  // what was read can be written back
+            ASSERT_TRUE(manager->SaveArchiveData(all[0])) << i;
+        }
         log_.Clear();
     }
     EXPECT_GT(listed, 0);

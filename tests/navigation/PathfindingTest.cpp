@@ -156,8 +156,12 @@ TEST_F(PathfindingTest, FastSearchMatchesThePlainSearchOnRandomQueries) {
             int expansions = 0;
             const bool ok = literal::FindPath(a, b, g->nodes, plain, expansions, false);
             ASSERT_EQ(fast.has_value(), ok) << "query " << q;
-            if (ok) ASSERT_EQ(Keys(*fast), Keys(plain)) << "query " << q;
-            if (ok || expansions > 0) ASSERT_EQ(fastExpansions, expansions) << "query " << q;
+            if (ok) {
+                ASSERT_EQ(Keys(*fast), Keys(plain)) << "query " << q;
+            }
+            if (ok || expansions > 0) {
+                ASSERT_EQ(fastExpansions, expansions) << "query " << q;
+            }
             (ok ? found : none) += 1;
         }
     }
