@@ -38,6 +38,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -310,16 +311,20 @@ void WholeGameTest::PlayTheWholeGame() {
         DrawLevelOnlyForScreens(true);
         for (const auto& target : first->levelTarget.itemTargets) {
             if (&target == &first->levelTarget.itemTargets.front()) {
-                // The first strike, caught mid-swing.
-                HarvestableEntity* resource = driver.NearestResource(target.itemConfig);
-                ASSERT_NE(resource, nullptr);
-                ASSERT_TRUE(driver.WalkUpTo(Handle<SceneObject>(resource->Owner())));
-                driver.LeftClick();
-                driver.Frames(4);
-                Screen("gathering");
+                // The first strike, caught mid-swing (when the nearest tree has a free side; gathering below
+                // finds another otherwise).
+                if (HarvestableEntity* resource = driver.NearestResource(target.itemConfig)) {
+                    const std::optional<glm::vec3> spot = driver.StrikingSpot(*resource->Owner());
+                    if (spot && driver.WalkTo(*spot, 0.25f)) {
+                        driver.LeftClick();
+                        driver.Frames(4);
+                        Screen("gathering");
+                    }
+                }
             }
             EXPECT_TRUE(GatherByHand(driver, target.itemConfig, target.number))
-                << target.itemConfig->itemName << ": " << Held(target.itemConfig) << " of " << target.number;
+                << target.itemConfig->itemName << ": " << Held(target.itemConfig) << " of " << target.number
+                << "; last: " << driver.LastFailure();
             if (HasFailure()) return;
             const std::string& icon = target.itemConfig->itemIcon;
             Screen("gathered-" + icon.substr(icon.find_last_of('/') + 1));
