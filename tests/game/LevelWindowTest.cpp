@@ -246,6 +246,7 @@ TEST_F(LevelWindowTest, APickaxeStrikeComesDownOntoARock) {
     const Handle<Minerals> target(rock);
     const glm::vec3 at = rock->Owner()->Position();
     body->SetPosition(at + glm::vec3(0.7f * rock->Owner()->localScale.x + 0.6f, 0.0f, 0.0f));
+    DrawOnlyForScreenshots(true);
     Frames(10);
     int sinceClick = 1000;
     const bool struck = Until([&] { return !target || target->captureProgress > 0.0f; }, 120, [&] {
@@ -304,6 +305,7 @@ TEST_F(LevelWindowTest, FirstLevelPlayedByKeysMouseAndClicks) {
 
     // A tree struck by the left button until it yields, its wood walked over into the bag; the task counts it.
     LevelDriver drive(E());
+    DrawOnlyForScreenshots(true);  // the driven steps draw only their screenshots
     drive.Stand();
     const auto wood = Item("Wood");
     const engine::Handle<SceneObject> tree(drive.NearestTree() ? drive.NearestTree()->Owner() : nullptr);
@@ -360,6 +362,8 @@ TEST_F(LevelWindowTest, FirstLevelPlayedByKeysMouseAndClicks) {
     EXPECT_TRUE(hurt && monster) << (monster ? monster->Owner()->Name() + " was never hit" : "the monster went away");
     drive.Stand();
     Save("level-play-fight", 2);
+
+    DrawOnlyForScreenshots(false);
 
     // The bag from the HUD's button, with the cursor freed by Escape; closed by a click beside it.
     Tap(SDL_SCANCODE_ESCAPE);

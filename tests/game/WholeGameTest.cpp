@@ -72,34 +72,6 @@ public:
     }
 };
 
-// The window backend, drawing only while `drawn` is set: the software renderer under Xvfb draws a level frame
-// slowly, so the window run steps the level between its screenshots undrawn. Everything else goes through.
-class SometimesDrawnBackend : public engine::Backend {
-public:
-    explicit SometimesDrawnBackend(std::unique_ptr<engine::Backend> window) : window_(std::move(window)) {}
-    bool drawn = true;
-    bool Init(const BackendConfig& config) override { return window_->Init(config); }
-    bool PumpEvents(InputState& input) override { return window_->PumpEvents(input); }
-    void RenderFrame(const glm::vec4& clear, const OverlayDrawer& overlay, float dt) override {
-        if (drawn) window_->RenderFrame(clear, overlay, dt);
-    }
-    bool SaveScreenshot(const std::string& path) override { return window_->SaveScreenshot(path); }
-    glm::ivec2 ScreenSize() const override { return window_->ScreenSize(); }
-    void SetScreenSize(glm::ivec2 size) override { window_->SetScreenSize(size); }
-    const ImDrawData* LastOverlayDrawData() const override { return window_->LastOverlayDrawData(); }
-    std::uint64_t UploadTexture(std::uint64_t id, const std::uint8_t* rgba, int w, int h, bool point) override {
-        return window_->UploadTexture(id, rgba, w, h, point);
-    }
-    void ReleaseTexture(std::uint64_t id) override { window_->ReleaseTexture(id); }
-    void SetTextEntry(bool on) override { window_->SetTextEntry(on); }
-    void SetCursorLocked(bool locked) override { window_->SetCursorLocked(locked); }
-    bool IsHeadless() const override { return false; }
-    void Shutdown() override { window_->Shutdown(); }
-
-private:
-    std::unique_ptr<engine::Backend> window_;
-};
-
 class WholeGameTest : public StartFlowTest {
 protected:
     // The route, from the first scene to the second run's check.

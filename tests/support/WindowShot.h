@@ -24,6 +24,34 @@
 #include <utility>
 #include <vector>
 
+// The window backend, drawing only while `drawn` is set: the software renderer under Xvfb draws a level frame
+// slowly, so a window run can step the level between its screenshots undrawn. Everything else goes through.
+class SometimesDrawnBackend : public engine::Backend {
+public:
+    explicit SometimesDrawnBackend(std::unique_ptr<engine::Backend> window) : window_(std::move(window)) {}
+    bool drawn = true;
+    bool Init(const engine::BackendConfig& config) override { return window_->Init(config); }
+    bool PumpEvents(engine::InputState& input) override { return window_->PumpEvents(input); }
+    void RenderFrame(const glm::vec4& clear, const engine::OverlayDrawer& overlay, float dt) override {
+        if (drawn) window_->RenderFrame(clear, overlay, dt);
+    }
+    bool SaveScreenshot(const std::string& path) override { return window_->SaveScreenshot(path); }
+    glm::ivec2 ScreenSize() const override { return window_->ScreenSize(); }
+    void SetScreenSize(glm::ivec2 size) override { window_->SetScreenSize(size); }
+    const ImDrawData* LastOverlayDrawData() const override { return window_->LastOverlayDrawData(); }
+    std::uint64_t UploadTexture(std::uint64_t id, const std::uint8_t* rgba, int w, int h, bool point) override {
+        return window_->UploadTexture(id, rgba, w, h, point);
+    }
+    void ReleaseTexture(std::uint64_t id) override { window_->ReleaseTexture(id); }
+    void SetTextEntry(bool on) override { window_->SetTextEntry(on); }
+    void SetCursorLocked(bool locked) override { window_->SetCursorLocked(locked); }
+    bool IsHeadless() const override { return false; }
+    void Shutdown() override { window_->Shutdown(); }
+
+private:
+    std::unique_ptr<engine::Backend> window_;
+};
+
 // A saved screenshot, read back as RGB.
 struct Shot {
     int width = 0, height = 0;
@@ -97,12 +125,14 @@ protected:
         EXPECT_TRUE(serverError_.empty()) << serverError_;
         if (!serverError_.empty()) return false;
         engine::Log::SetConsole(false);
-        auto backend = engine::CreateWindowBackend();
-        EXPECT_NE(backend, nullptr);
-        if (!backend) return false;
+        auto window = engine::CreateWindowBackend();
+        EXPECT_NE(window, nullptr);
+        if (!window) return false;
+        auto backend = std::make_unique<SometimesDrawnBackend>(std::move(window));
         const bool up = backend->Init(engine::BackendConfig{title, 1280, 720, false});
         EXPECT_TRUE(up);
         if (!up) return false;
+        drawSwitch_ = backend.get();
         engine_ = std::make_unique<engine::Engine>(std::move(backend));
         return true;
     }
@@ -116,7 +146,10 @@ protected:
     // Lets `frames` frames settle, saves build/screenshots/<file>.png and reads it back.
     Shot Save(const std::string& file, int frames = 3) {
         const std::string path = ScreenshotPath(file + ".png");
-        Frames(frames);
+        const bool drawn = drawSwitch_ == nullptr || drawSwitch_->drawn;
+        if (drawSwitch_ != nullptr) drawSwitch_->drawn = true;  // a screenshot is always of a drawn frame
+        Frames(std::max(frames, 1));
+        if (drawSwitch_ != nullptr) drawSwitch_->drawn = drawn;
         Shot shot;
         EXPECT_TRUE(engine_->GetBackend().SaveScreenshot(path));
         EXPECT_TRUE(shot.Load(path)) << path;
@@ -126,6 +159,12 @@ protected:
         EXPECT_GE(shot.Bright(label, luma), atLeast) << what;
     }
 
+    // Frames between screenshots go undrawn while this is on (a level in a window draws slowly).
+    void DrawOnlyForScreenshots(bool on) {
+        if (drawSwitch_ != nullptr) drawSwitch_->drawn = !on;
+    }
+
+    SometimesDrawnBackend* drawSwitch_ = nullptr;
     static inline XvfbServer* server_ = nullptr;
     static inline std::string serverError_;
     std::unique_ptr<engine::Engine> engine_;
