@@ -207,12 +207,11 @@ float Animator::StateLength(int state) const {
     return std::max(len, kMinLength);
 }
 
-void Animator::Advance(Playing& p, float dt, float& prevNormalized) {
-    prevNormalized = p.normalized;
+float Animator::Rate(const Playing& p) const {
     const AnimatorState& st = controller_->states[static_cast<size_t>(p.state)];
     float speed = st.speed;
     if (st.speedIndex >= 0) speed *= floats_[static_cast<size_t>(st.speedIndex)];
-    p.normalized += std::max(0.0f, dt * speed) / StateLength(p.state);
+    return speed / StateLength(p.state);
 }
 
 void Animator::FireEvents(Playing& p) {
@@ -279,7 +278,7 @@ int Animator::PickTransition(float prevNormalized) const {
     return -1;
 }
 
-void Animator::Accumulate(const Playing& p, float weight, float prevNormalized) {
+void Animator::Accumulate(const Playing& p, float weight, float prevNormalized, bool root) {
     if (weight <= 0.0f) return;
     const AnimatorState& st = controller_->states[static_cast<size_t>(p.state)];
     const auto& clips = stateClips_[static_cast<size_t>(p.state)].clips;
@@ -294,7 +293,7 @@ void Animator::Accumulate(const Playing& p, float weight, float prevNormalized) 
         for (const auto& ch : clip->channels) {
             if (ch.node == rootNode_ && ch.path == AnimationClip::Path::Translation) {
                 // The root stays put; its travel moves the body instead.
-                rootTravel_ += w * RootTravel(ch, len, prevNormalized * len, p.normalized * len, st.loop);
+                if (root) rootTravel_ += w * RootTravel(ch, len, prevNormalized * len, p.normalized * len, st.loop);
                 continue;
             }
             NodePose& np = pose_[static_cast<size_t>(ch.node)];
@@ -337,22 +336,38 @@ void Animator::Update(float dt) {
     rootDelta_ = glm::vec3(0.0f);
     if (!EnsureBound() || current_.state < 0) return;
     rootTravel_ = glm::vec3(0.0f);
-    float prevCurrent = 0.0f, prevNext = 0.0f;
-    Advance(current_, dt, prevCurrent);
-    if (next_.state >= 0) Advance(next_, dt, prevNext);
-    FireEvents(current_);
-    if (!IsAlive() || !controller_ || current_.state < 0) return;
-    if (next_.state >= 0) FireEvents(next_);
-    if (!IsAlive() || !controller_ || current_.state < 0) return;
-
+    const float prevCurrent0 = current_.normalized, prevNext0 = next_.normalized;
+    const float rateCurrent = Rate(current_), rateNext = next_.state >= 0 ? Rate(next_) : 0.0f;
+    const float fade0 = fadeElapsed_;
+    const auto* playing = controller_.get();
+    const int state = current_.state, nextState = next_.state;
+    const int steps = dt > kMaxPoseStep ? std::min(kMaxPoseSteps, static_cast<int>(std::ceil(dt / kMaxPoseStep))) : 1;
+    float prevCurrent = prevCurrent0;
     float w = 0.0f;
-    if (next_.state >= 0) {
-        fadeElapsed_ += dt;
-        w = fadeDuration_ > 0.0f ? std::min(1.0f, fadeElapsed_ / fadeDuration_) : 1.0f;
+    for (int k = 1; k <= steps; ++k) {
+        const float h = k == steps ? dt : dt * static_cast<float>(k) / static_cast<float>(steps);
+        current_.normalized = prevCurrent0 + std::max(0.0f, rateCurrent * h);
+        if (next_.state >= 0) next_.normalized = prevNext0 + std::max(0.0f, rateNext * h);
+        FireEvents(current_);
+        if (!IsAlive() || !controller_ || current_.state < 0) return;
+        if (next_.state >= 0) FireEvents(next_);
+        if (!IsAlive() || !controller_ || current_.state < 0) return;
+        // An event that swapped the controller leaves the rest of this frame to the new one's next.
+        if (controller_.get() != playing || current_.state != state || next_.state != nextState) return;
+
+        w = 0.0f;
+        if (next_.state >= 0) {
+            fadeElapsed_ = fade0 + h;
+            w = fadeDuration_ > 0.0f ? std::min(1.0f, fadeElapsed_ / fadeDuration_) : 1.0f;
+        }
+        // The frame's root travel is taken once, over the whole frame, at the frame's own weights.
+        const bool last = k == steps;
+        Accumulate(current_, 1.0f - w, prevCurrent, last);
+        if (next_.state >= 0) Accumulate(next_, w, prevNext0, last);
+        ApplyPose();
+        onPose.Invoke();
+        if (!IsAlive() || !controller_ || controller_.get() != playing || current_.state != state) return;
     }
-    Accumulate(current_, 1.0f - w, prevCurrent);
-    if (next_.state >= 0) Accumulate(next_, w, prevNext);
-    ApplyPose();
 
     if (next_.state >= 0 && w >= 1.0f) {
         const int left = current_.state;

@@ -10,11 +10,15 @@
 // straight to the object's position when it has none. RootDelta() is the last update's travel.
 //
 // The animator updates once per frame, after every frame hook (parameters set in a frame act in it).
+// A long frame (a hitch, a slow machine) is posed in sub-steps of at most kMaxPoseStep: events fire
+// between the poses of their moments and `onPose` listeners see each pose, so a swing swept by its poses
+// covers the same arc at any frame rate. Transitions are still picked once per frame.
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorStateHook.h"
 #include "engine/core/Object.h"
 #include "engine/model/AnimationClip.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/Event.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -39,6 +43,13 @@ public:
     // Receives each update's root travel in world space (and the frame's time) instead of the object
     // being moved directly.
     std::function<void(const glm::vec3& worldDelta, float deltaTime)> onRootMotion;
+
+    static constexpr float kMaxPoseStep = 1.0f / 30.0f;
+    static constexpr int kMaxPoseSteps = 16;
+
+    // Runs after every pose the animator applies (each sub-step of a long frame, then the frame's own),
+    // before the frame's root travel moves the object.
+    Event<> onPose;
 
     void Reflect(Fields& fields) override;
     void OnStart() override;
@@ -93,12 +104,12 @@ private:
     void Finish(Playing& p);
     float StateLength(int state) const;
     void BlendWeights(int state, std::vector<float>& out) const;
-    void Advance(Playing& p, float dt, float& prevNormalized);
+    float Rate(const Playing& p) const;  // normalized time per second
     void FireEvents(Playing& p);
     bool ConditionsHold(const AnimatorTransition& t) const;
     void ConsumeTriggers(const AnimatorTransition& t);
     int PickTransition(float prevNormalized) const;
-    void Accumulate(const Playing& p, float weight, float prevNormalized);
+    void Accumulate(const Playing& p, float weight, float prevNormalized, bool root);
     void ApplyPose();
     int Param(const std::string& name) const;
     void Missing(const std::string& name) const;

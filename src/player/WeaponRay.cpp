@@ -48,9 +48,23 @@ void WeaponRay::ClearAttacked() {
 void WeaponRay::StartCheck(const std::function<void(engine::Collider*, glm::vec3)>& onHit) {
     ClearAttacked();
     ResetLastPositions(Points);
+    FollowPoses();
     isCheck = true;
     hitEvent.RemoveAllListeners();
     if (onHit) hitEvent.AddListener(onHit);
+}
+
+void WeaponRay::FollowPoses() {
+    engine::Animator* animator = Owner()->GetInParent<engine::Animator>();
+    if (animator == nullptr || animator == poseSource_.Get()) return;
+    poseSource_ = animator;
+    engine::Handle<WeaponRay> self(this);
+    engine::Handle<engine::Animator> source(animator);
+    // Owned by the ray: dropped when it goes; ignored once the ray hangs under another animator.
+    animator->onPose.AddListener(self, [self, source] {
+        WeaponRay* ray = self.Get();
+        if (ray != nullptr && ray->poseSource_ == source) ray->Check();
+    });
 }
 
 void WeaponRay::SetPosition(const std::vector<glm::vec3>& points) {

@@ -1,6 +1,9 @@
 #pragma once
 // Melee hit detection on a weapon model: while armed, each sample point sweeps a ray from where it was at
 // the last sweep to where it is now, and every scene object it touches is reported once per swing.
+// It sweeps after each pose the animator above it applies (a long frame is posed in sub-steps, so the
+// swing's arc is covered at any frame rate) and once more each frame for the body's own travel.
+#include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Event.h"
@@ -40,4 +43,7 @@ public:
 private:
     glm::vec3 WorldPoint(const glm::vec3& local) const;
     void ResetLastPositions(const std::vector<glm::vec3>& points);
+    void FollowPoses();
+
+    engine::Handle<engine::Animator> poseSource_;
 };

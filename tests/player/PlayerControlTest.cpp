@@ -389,6 +389,38 @@ TEST_F(PlayerTest, ASwingTurnsToTheTargetAndHitsItOnceWithTheComboMultiplier) {
     EXPECT_FALSE(pc_->currentWeaponRay->isCheck);
 }
 
+// A slow machine's long frames: the punch's short active window gets one or two frames (or lies inside
+// one), yet its fist must sweep the whole arc and land as at a smooth frame rate, at any phase of the frames.
+TEST_F(PlayerTest, APunchLandsAtLongFramesWhateverTheirPhase) {
+    pc_->SwitchHeldItem(nullptr);
+    Frames(1);
+    struct Case {
+        float dt;     // frames through the swing
+        float phase;  // a first, shorter frame of phase * dt after the cross-fade starts
+    };
+    std::vector<Case> cases = {{1.0f / 60.0f, 0.0f}, {0.5f, 0.0f}};  // 0.5: the whole window in one frame
+    for (float dt : {0.1f, 0.2f})
+        for (float phase : {0.0f, 0.25f, 0.5f, 0.75f}) cases.push_back({dt, phase});
+    for (const Case& c : cases) {
+        SCOPED_TRACE("dt " + std::to_string(c.dt) + ", phase " + std::to_string(c.phase));
+        // The fist's reach ends just past this face.
+        BoxCollider* box = physics_test::Box(E(), "Stump", {0.67f, 0.9f, 0}, {0.4f, 1.8f, 1.2f}, "Entity");
+        Target* target = box->Owner()->Add<Target>();
+        Frames(1);
+        pc_->Interactor();
+        Frames(1);  // the attack's cross-fade starts
+        ASSERT_EQ(Anim().NextStateName(), "Attack1");
+        if (c.phase > 0.0f) E().Frame(c.phase * c.dt);
+        for (int i = 0; i < 100 && (Anim().CurrentStateName() != "Locomotion" || Anim().IsInTransition()); ++i)
+            E().Frame(c.dt);
+        ASSERT_EQ(Anim().CurrentStateName(), "Locomotion");
+        EXPECT_EQ(target->damages.size(), 1u);
+        EXPECT_FALSE(pc_->currentWeaponRay->isCheck);
+        E().Destroy(box->Owner());
+        Frames(30);  // the combo chain restarts after a while in locomotion
+    }
+}
+
 TEST_F(PlayerTest, UsingTakesTheUnitFirstAndTheLastLeavesTheHandEmpty) {
     pc_->playerAttribute.HP = {10, 100};
     HoldItem* potion = Slot("HealingPotion", 2);
