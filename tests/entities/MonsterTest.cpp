@@ -185,6 +185,30 @@ TEST_F(MonsterTest, NoticesTheLivingPlayerWithinFiveUnitsChasesAndStrikesOnce) {
     EXPECT_EQ(receiver->hits.size(), 1u);
 }
 
+// A slow machine's long frames: the strike's short armed window still hits the player once.
+TEST_F(MonsterTest, AStrikeLandsOnceAtLongFrames) {
+    for (float dt : {0.1f, 0.2f, 0.5f}) {
+        SCOPED_TRACE("dt " + std::to_string(dt));
+        receiver->hits.clear();
+        Monsters* boar = Spawn("Boar", 1);
+        Settle();
+        PlacePlayer({5.2f, 0.5f, 0});
+        E().PhysicsStep();
+        ASSERT_TRUE(boar->isPlayerDetected);
+        Frames(1);
+        ASSERT_TRUE(WaitFor(boar, MonsterState::攻击, 8.0));
+        for (int i = 0; i < 40 && StateOf(boar) == static_cast<int>(MonsterState::攻击); ++i) {
+            Settle();
+            E().Frame(dt);
+        }
+        EXPECT_NE(StateOf(boar), static_cast<int>(MonsterState::攻击));
+        EXPECT_EQ(receiver->hits.size(), 1u);
+        E().Destroy(boar->Owner());
+        PlacePlayer({40, 0.5f, 40});
+        Frames(2);
+    }
+}
+
 // The chase's path can be answered after the player has stepped into reach: the strike is not walked
 // through nor cut short by it.
 TEST_F(MonsterTest, AChasePathAnsweredOnceTheAttackHasBegunIsDropped) {
