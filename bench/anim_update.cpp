@@ -30,6 +30,18 @@ void BM_AnimatorWalkBlendWithRootMotion(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimatorWalkBlendWithRootMotion)->Unit(benchmark::kMicrosecond);
 
+// A slow machine's 0.2 s frame: posed in six sub-steps so swings are swept along their arc (compare with
+// the 1/60 s walk above, one pose).
+void BM_AnimatorWalkBlendLongFrame(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    engine::Engine e;
+    engine::Animator* a = Player(e);
+    a->SetFloat("Speed", 0.75f);
+    for (auto _ : state) a->Update(0.2f);
+    benchmark::DoNotOptimize(a->Owner()->Position());
+}
+BENCHMARK(BM_AnimatorWalkBlendLongFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_AnimatorCrossFadeIntoAttack(benchmark::State& state) {
     engine::Log::SetConsole(false);
     engine::Engine e;
