@@ -32,6 +32,7 @@
 #include <SDL.h>
 
 #include "support/LevelDriver.h"
+#include "support/NewArchive.h"
 #include "support/WindowShot.h"
 
 #include <chrono>
@@ -68,11 +69,7 @@ protected:
         ui_ = UIManager::Instance();
         data_ = GameLocalDataManager::Instance();
         data_->UseStoreRoot(root_.Path());
-        archive_ = std::make_shared<ArchiveData>();
-        archive_->_FileName = GameUtility::GenerateUniqueId();
-        archive_->_ArchiveName = "试炼者";
-        data_->CreateArchive(archive_);
-        data_->currentArchiveData = archive_;
+        archive_ = StartNewArchive(*data_);
     }
     void TearDown() override {
         engine_.reset();

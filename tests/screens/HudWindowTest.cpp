@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include "support/NewArchive.h"
 #include "support/TempDir.h"
 #include "support/WindowShot.h"
 #include "support/XvfbServer.h"
@@ -169,12 +170,7 @@ TEST_F(HudWindowTest, TouchControlsLieOverTheHudWithoutCoveringIt) {
 }
 
 TEST_F(HudWindowTest, TheHudOverALoadedLevelFollowsThePlayer) {
-    auto archive = std::make_shared<ArchiveData>();
-    archive->_FileName = GameUtility::GenerateUniqueId();
-    archive->_ArchiveName = "试炼者";
-    auto* data = GameLocalDataManager::Instance();
-    data->CreateArchive(archive);
-    data->currentArchiveData = archive;
+    auto archive = StartNewArchive(*GameLocalDataManager::Instance());
     HoldItemUtilities::AddItemToGroup(Item("StonePickaxe"), 1, archive->_ArchivePlayerData._InventorySlots, 7);
     HoldItemUtilities::AddItemToGroup(Item("Wood"), 4, archive->_ArchivePlayerData._BagItem, 100);
     GameManager::Instance()->gameRuntimeConfig->chunksVisibleInViewDst = 3;

@@ -10,6 +10,7 @@
 #include "engine/ui/Layout.h"
 #include "game/TimeUtility.h"
 #include "screens/TowerPopupUIView.h"
+#include "support/NewArchive.h"
 #include "support/TempDir.h"
 
 #include <memory>
@@ -21,11 +22,7 @@ protected:
         TimeUtility::ntpServerAddresses.clear();
         data_ = GameLocalDataManager::Instance();
         data_->UseStoreRoot(root_.Path());
-        archive_ = std::make_shared<ArchiveData>();
-        archive_->_FileName = GameUtility::GenerateUniqueId();
-        archive_->_ArchiveName = "试炼者";
-        data_->CreateArchive(archive_);
-        data_->currentArchiveData = archive_;
+        archive_ = StartNewArchive(*data_);
     }
     ~TowerTest() override { TimeUtility::ResetSettings(); }
 
