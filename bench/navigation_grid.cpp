@@ -97,86 +97,15 @@ void BM_BareProbes(benchmark::State& state) {
 }
 BENCHMARK(BM_BareProbes)->Unit(benchmark::kMicrosecond);
 
-// Baseline: 1,024 nodes made and keyed without probing.
+// Baseline: 1,024 nodes set without probing.
 void BM_NodesWithoutProbes(benchmark::State& state) {
     for (auto _ : state) {
-        NavigationNodeMap grids;
-        grids.reserve(1024);
+        NavigationBlocks grids;
         for (int c = 0; c < 32; ++c)
-            for (int r = 0; r < 32; ++r)
-                grids[{c, r}] = std::make_shared<NavigationNode>(true, glm::vec3(0.5f * c, 0, 0.5f * r), c, r);
+            for (int r = 0; r < 32; ++r) grids.Set({c, r}, true);
         benchmark::DoNotOptimize(grids.size());
     }
 }
 BENCHMARK(BM_NodesWithoutProbes)->Unit(benchmark::kMicrosecond);
-
-// A chunk pass's grid work on the merged grid of a level: 169 shown chunks (173,056 nodes); the viewer
-// steps one chunk east (the west column of 13 hidden, a new east column shown) and back again, 26 chunks
-// shown and 26 hidden. Against the least it could cost: the same keys put into and taken out of a plain
-// map of that size, without neighbour links.
-NavigationNodeMap ChunkNodes(glm::ivec2 coord) {
-    NavigationNodeMap m;
-    m.reserve(1024);
-    for (int c = 0; c < 32; ++c)
-        for (int r = 0; r < 32; ++r) {
-            const glm::ivec2 k(32 * coord.x + c, 32 * coord.y + r);
-            m[k] = std::make_shared<NavigationNode>(true, glm::vec3(0.5f * k.x, 0, 0.5f * k.y), k.x, k.y);
-        }
-    return m;
-}
-
-struct MergedGrid {
-    NavigationGrids grids;
-    NavigationNodeMap plain;
-    std::vector<NavigationNodeMap> west, east;  // the columns x = -6 and x = 7
-    MergedGrid() {
-        for (int cy = -6; cy <= 6; ++cy) {
-            for (int cx = -5; cx <= 6; ++cx)
-                for (const auto& [k, n] : ChunkNodes({cx, cy})) {
-                    grids.Insert(k, n);
-                    plain.emplace(k, n);
-                }
-            west.push_back(ChunkNodes({-6, cy}));
-            east.push_back(ChunkNodes({7, cy}));
-            for (const auto& [k, n] : west.back()) {
-                grids.Insert(k, n);
-                plain.emplace(k, n);
-            }
-        }
-    }
-};
-
-MergedGrid& Merged() {
-    static MergedGrid g;
-    return g;
-}
-
-template <class Show, class Hide>
-void PassThereAndBack(MergedGrid& g, Show&& show, Hide&& hide) {
-    for (const auto& m : g.west) hide(m);
-    for (const auto& m : g.east) show(m);
-    for (const auto& m : g.east) hide(m);
-    for (const auto& m : g.west) show(m);
-}
-
-void BM_MergedGridChunkPassThereAndBack(benchmark::State& state) {
-    MergedGrid& g = Merged();
-    for (auto _ : state)
-        PassThereAndBack(
-            g, [&](const NavigationNodeMap& m) { for (const auto& [k, n] : m) g.grids.Insert(k, n); },
-            [&](const NavigationNodeMap& m) { for (const auto& [k, n] : m) g.grids.Erase(k); });
-    state.counters["merged_nodes"] = static_cast<double>(g.grids.nodes.size());
-}
-BENCHMARK(BM_MergedGridChunkPassThereAndBack)->Unit(benchmark::kMillisecond);
-
-void BM_MergedGridChunkPassThereAndBack_PlainMapBaseline(benchmark::State& state) {
-    MergedGrid& g = Merged();
-    for (auto _ : state)
-        PassThereAndBack(
-            g, [&](const NavigationNodeMap& m) { for (const auto& [k, n] : m) g.plain.emplace(k, n); },
-            [&](const NavigationNodeMap& m) { for (const auto& [k, n] : m) g.plain.erase(k); });
-    state.counters["merged_nodes"] = static_cast<double>(g.plain.size());
-}
-BENCHMARK(BM_MergedGridChunkPassThereAndBack_PlainMapBaseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,7 +16,18 @@ ChunkWorkerPool& Pool() {
     return pool;
 }
 
+std::mutex g_searchLock;
+AsyncPathfinding::Search& CurrentSearch() {
+    static AsyncPathfinding::Search search;
+    return search;
+}
+
 }  // namespace
+
+void AsyncPathfinding::SetSearch(Search search) {
+    std::lock_guard lock(g_searchLock);
+    CurrentSearch() = std::move(search);
+}
 
 void AsyncPathfinding::FindPathAsync(const glm::vec3& startPos, const glm::vec3& targetPos,
                                      const std::shared_ptr<NavigationGrids>& grids, float radius,
@@ -24,19 +35,25 @@ void AsyncPathfinding::FindPathAsync(const glm::vec3& startPos, const glm::vec3&
     (void)radius;
     const glm::vec3 startWorld = WorldFrame::ToWorld(startPos);
     const glm::vec3 targetWorld = WorldFrame::ToWorld(targetPos);
-    Pool().Post([startWorld, targetWorld, grids, onPathFound = std::move(onPathFound)] {
+    Search search;
+    {
+        std::lock_guard lock(g_searchLock);
+        search = CurrentSearch();
+    }
+    if (!search) search = &NavigationPathfinding::FindPathInWorld;
+    Pool().Post([startWorld, targetWorld, grids, search = std::move(search), onPathFound = std::move(onPathFound)] {
         std::optional<NavigationPath> path;
         try {
             if (grids) {
                 std::lock_guard lock(grids->lock);
-                path = NavigationPathfinding::FindPathInWorld(startWorld, targetWorld, *grids);
+                path = search(startWorld, targetWorld, *grids);
             }
         } catch (const std::exception& e) {
             engine::Log::Error(std::string("path search failed: ") + e.what());
-            return;
+            path.reset();
         } catch (...) {
             engine::Log::Error("path search failed");
-            return;
+            path.reset();
         }
         if (onPathFound) MainThreadDispatcher::Enqueue([onPathFound, path = std::move(path)] { onPathFound(path); });
     });

@@ -26,21 +26,33 @@ void NavigationGroup::AddChunkNavigationGrid(const glm::ivec2& coord, Navigation
 
 void NavigationGroup::AddLocked(const glm::ivec2& coord, NavigationGenerator& navigationGenerator) {
     if (navigationGrids.count(coord) > 0) return;
-    NavigationNodeMap& merged = grids->nodes;
-    for (const auto& [key, node] : navigationGenerator.grids)
-        if (merged.count(key) > 0)
-            throw std::logic_error("navigation key (" + std::to_string(key.x) + ", " + std::to_string(key.y) +
-                                   ") of chunk (" + std::to_string(coord.x) + ", " + std::to_string(coord.y) +
-                                   ") is already in the merged grid");
+    for (const auto& block : navigationGenerator.grids.Blocks()) {
+        const NavigationBlock* there = grids->BlockAt(block->coord);
+        if (there == nullptr) continue;
+        glm::ivec2 key = block->KeyOf(0);
+        for (int cell = 0; cell < NavigationBlock::kCells; ++cell)
+            if ((block->cells[static_cast<size_t>(cell)] & there->cells[static_cast<size_t>(cell)] & NavigationBlock::kPresent) != 0) {
+                key = block->KeyOf(cell);
+                break;
+            }
+        throw std::logic_error("navigation key (" + std::to_string(key.x) + ", " + std::to_string(key.y) +
+                               ") of chunk (" + std::to_string(coord.x) + ", " + std::to_string(coord.y) +
+                               ") is already in the merged grid");
+    }
     Registered entry{&navigationGenerator, {}};
-    entry.keys.reserve(navigationGenerator.grids.size());
-    for (const auto& [key, node] : navigationGenerator.grids) {
-        grids->Insert(key, node);
-        entry.keys.push_back(key);
+    entry.blocks.reserve(navigationGenerator.grids.Blocks().size());
+    for (const auto& block : navigationGenerator.grids.Blocks()) {
+        grids->AddBlock(block);
+        entry.blocks.push_back(block->coord);
     }
     navigationGrids.emplace(coord, std::move(entry));
     navigationGenerator.isAddNavigationMap = true;
-    if (showAllGrid) navigationGenerator.showGrid = true;
+    if (showAllGrid) ShowGrid(navigationGenerator);
+}
+
+void NavigationGroup::ShowGrid(NavigationGenerator& generator) {
+    generator.showGrid = true;
+    if (!generator.gridMesh) generator.GenerateMeshData();
 }
 
 void NavigationGroup::RemoveChunkNavigationGrid(const glm::ivec2& coord) {
@@ -51,7 +63,7 @@ void NavigationGroup::RemoveChunkNavigationGrid(const glm::ivec2& coord) {
 void NavigationGroup::RemoveLocked(const glm::ivec2& coord) {
     auto it = navigationGrids.find(coord);
     if (it == navigationGrids.end()) return;
-    for (const glm::ivec2& key : it->second.keys) grids->Erase(key);
+    for (const glm::ivec2& block : it->second.blocks) grids->RemoveBlock(block);
     if (NavigationGenerator* generator = it->second.generator.Get()) generator->isAddNavigationMap = false;
     navigationGrids.erase(it);
 }
@@ -64,28 +76,28 @@ void NavigationGroup::UpdateChunkNavigationGrid(const glm::ivec2& coord, Navigat
     AddLocked(coord, navigationGenerator);
 }
 
-std::shared_ptr<NavigationNode> NavigationGroup::GetNodeFromWorldPoint(const glm::vec3& worldPosition) {
+std::optional<NavigationNode> NavigationGroup::GetNodeFromWorldPoint(const glm::vec3& worldPosition) {
     const glm::vec3 world = WorldFrame::ToWorld(worldPosition);
     const int x = static_cast<int>(std::nearbyint(2.0f * world.x));  // the default rounding halves to even
     const int z = static_cast<int>(std::nearbyint(2.0f * world.z));
     engine::Log::Info("x:" + std::to_string(x) + "Y" + std::to_string(z));
     std::lock_guard lock(grids->lock);
-    auto it = grids->nodes.find(glm::ivec2(x, z));
-    return it == grids->nodes.end() ? nullptr : it->second;
+    return grids->Find(glm::ivec2(x, z));
 }
 
-std::vector<std::shared_ptr<NavigationNode>> NavigationGroup::GetNeighbors(const NavigationNode& node) {
-    std::vector<std::shared_ptr<NavigationNode>> out;
+std::vector<NavigationNode> NavigationGroup::GetNeighbors(const NavigationNode& node) {
+    std::vector<NavigationNode> out;
     std::lock_guard lock(grids->lock);
-    for (const glm::ivec2& d : kNavigationNeighbourOffsets) {
-        auto it = grids->nodes.find(glm::ivec2(node.gridX + d.x, node.gridY + d.y));
-        if (it != grids->nodes.end()) out.push_back(it->second);
-    }
+    for (const glm::ivec2& d : kNavigationNeighbourOffsets)
+        if (auto n = grids->Find(glm::ivec2(node.gridX + d.x, node.gridY + d.y))) out.push_back(*n);
     return out;
 }
 
 void NavigationGroup::SetShowAllGrid(bool show) {
     showAllGrid = show;
     for (auto& [coord, entry] : navigationGrids)
-        if (NavigationGenerator* generator = entry.generator.Get()) generator->showGrid = show;
+        if (NavigationGenerator* generator = entry.generator.Get()) {
+            if (show) ShowGrid(*generator);
+            else generator->showGrid = false;
+        }
 }

@@ -4,7 +4,8 @@
 // loading starts. Grid changes run on the main thread under the grid's lock, which searches hold too.
 //
 // Invariant: a chunk coordinate is registered exactly when its nodes are in `grids` and its generator's
-// isAddNavigationMap is true; the key sets of two added chunks never meet.
+// isAddNavigationMap is true; the key sets of two added chunks never meet. Adding or removing a chunk puts
+// its grid's block into the merged grid or takes it out: a few pointer writes, no node copied.
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 #include "navigation/NavigationGenerator.h"
@@ -13,6 +14,7 @@
 #include <glm/vec2.hpp>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -20,7 +22,7 @@ class NavigationGroup : public engine::Component {
 public:
     struct Registered {
         engine::Handle<NavigationGenerator> generator;
-        std::vector<glm::ivec2> keys;  // the keys it put into the merged grid
+        std::vector<glm::ivec2> blocks;  // the block coordinates it put into the merged grid
     };
 
     std::shared_ptr<NavigationGrids> grids = std::make_shared<NavigationGrids>();
@@ -36,11 +38,12 @@ public:
     void UpdateChunkNavigationGrid(const glm::ivec2& coord, NavigationGenerator& navigationGenerator);
 
     // The node under a scene position's doubled coordinates (nearest, halves to even), or none.
-    std::shared_ptr<NavigationNode> GetNodeFromWorldPoint(const glm::vec3& worldPosition);
+    std::optional<NavigationNode> GetNodeFromWorldPoint(const glm::vec3& worldPosition);
     // The present nodes of the eight neighbours, in the search's neighbour order.
-    std::vector<std::shared_ptr<NavigationNode>> GetNeighbors(const NavigationNode& node);
+    std::vector<NavigationNode> GetNeighbors(const NavigationNode& node);
 
-    // The editor switch: copied to every registered generator.
+    // The debug switch: copied to every registered generator, which then draws its grid (its mesh made
+    // when it has none).
     void SetShowAllGrid(bool show);
 
     void OnCreate() override;
@@ -49,4 +52,5 @@ public:
 private:
     void AddLocked(const glm::ivec2& coord, NavigationGenerator& navigationGenerator);
     void RemoveLocked(const glm::ivec2& coord);
+    static void ShowGrid(NavigationGenerator& generator);
 };

@@ -3,19 +3,18 @@
 // Manhattan distance of the node indices as the estimate, at most 5,000 expansions. Both positions snap
 // to the nearest walkable node within four keys. The result never holds the start node.
 //
-// Per-search state sits beside the nodes in the grid's compact arrays under a stamp of the search (no
-// node is reset), and the open set is a heap ordered by (f, h, order of first append), which picks exactly
+// Search state lives in the grid's per-slot pages under a stamp of the search (no node is reset), and the
+// open set is a heap of packed 64-bit keys ordered by (f, h, order of first append), which picks exactly
 // the nodes a scan of an append-ordered list would.
 // Every call must run while the caller holds the grid's lock.
 #include "navigation/NavigationGrids.h"
 
 #include <glm/vec3.hpp>
 
-#include <memory>
 #include <optional>
 #include <vector>
 
-using NavigationPath = std::vector<std::shared_ptr<NavigationNode>>;
+using NavigationPath = std::vector<NavigationNode>;
 
 class NavigationPathfinding {
 public:
@@ -32,9 +31,8 @@ public:
     static int LastExpansionCount();
 
     // The node a world position snaps to: the walkable one on the smallest square of up to four keys
-    // around the ceiling of its doubled coordinates, else the node under that key, else (logged) a new
-    // unwalkable node that is in no grid.
-    static std::shared_ptr<NavigationNode> GetNodeFromWorldPoint(const glm::vec3& worldPosition,
-                                                                 const NavigationNodeMap& grids);
+    // around the ceiling of its doubled coordinates, else the node under that key, else (logged) an
+    // unwalkable node at position zero that is in no grid.
+    static NavigationNode GetNodeFromWorldPoint(const glm::vec3& worldPosition, const NavigationGrids& grids);
     static int CalculateHCost(const NavigationNode& a, const NavigationNode& b);
 };

@@ -52,8 +52,8 @@ void PathfindingAgent::MoveToTargetAsync(const glm::vec3& start, const glm::vec3
             }
             if (onSusscessFindPath) onSusscessFindPath();
             NavigationPath path = *result;
-            path.insert(path.begin(), std::make_shared<NavigationNode>(true, startWorld, -1, -1));
-            path.push_back(std::make_shared<NavigationNode>(true, targetWorld, -1, -1));
+            path.insert(path.begin(), NavigationNode(true, startWorld, -1, -1));
+            path.push_back(NavigationNode(true, targetWorld, -1, -1));
             agent->Install(std::move(path), reachAction);
         });
 }
@@ -110,7 +110,7 @@ void PathfindingAgent::MoveAlongPath() {
     const float dt = engine::Engine::Current().Time().delta;
     glm::vec3 position = o->Position();
     // On the ground: the waypoint's height is the chunk corner's, not the ground's.
-    glm::vec3 target = WorldFrame::ToScene((*movePath)[static_cast<size_t>(currentTargetIndex)]->worldPosition);
+    glm::vec3 target = WorldFrame::ToScene((*movePath)[static_cast<size_t>(currentTargetIndex)].worldPosition);
     target.y = position.y;
     const glm::vec3 toTarget = target - position;
     if (glm::length(toTarget) > 0.1f) {

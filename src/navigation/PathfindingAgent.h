@@ -1,8 +1,8 @@
 #pragma once
 // Moves its object along a found path: requests the path in the background, then walks it waypoint by
 // waypoint on the ground, turning about the vertical axis, until the exact target is within its radius.
-// Waypoints are in the world frame and converted at use. Each request carries a token: only the latest
-// request's result counts, and none reaches an agent that is gone or disabled.
+// Waypoints are nodes held by value in the world frame and converted at use. Each request carries a
+// token: only the latest request's result counts, and none reaches an agent that is gone or disabled.
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Event.h"

@@ -35,7 +35,7 @@ protected:
         auto* generator = E().CreateObject("TerrainChunk 0 0")->Add<NavigationGenerator>();
         for (int c = -40; c < 40; ++c)
             for (int r = -40; r < 40; ++r)
-                generator->grids[{c, r}] = std::make_shared<NavigationNode>(true, glm::vec3(0.5f * c, 0, 0.5f * r), c, r);
+                generator->grids.Set({c, r}, true);
         group->AddChunkNavigationGrid({0, 0}, *generator);
         WorldFrame::SetNavigationGroup(group);
         E().CreateObject("WorldManager")->Add<RandomPositionFinder>();

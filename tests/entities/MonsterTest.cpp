@@ -15,6 +15,7 @@
 #include <glm/geometric.hpp>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -247,6 +248,26 @@ TEST_F(MonsterTest, APlayerBeyondFifteenUnitsIsForgotten) {
     EXPECT_EQ(StateOf(wolf), static_cast<int>(MonsterState::巡逻));  // through idle
 }
 
+// A chase whose path search throws gets its failure back like any failed search: the monster gives up
+// the chase through idle instead of waiting for an answer that never comes.
+TEST_F(MonsterTest, AChaseWhoseSearchThrowsGoesBackToPatrol) {
+    struct Restore {
+        ~Restore() { AsyncPathfinding::SetSearch({}); }
+    } restore;
+    Monsters* wolf = Spawn("Wolf", 1);
+    Settle();
+    AsyncPathfinding::SetSearch([](const glm::vec3&, const glm::vec3&, NavigationGrids&) -> std::optional<NavigationPath> {
+        throw std::runtime_error("grid torn");
+    });
+    PlacePlayer({4, 0.5f, 0});
+    E().PhysicsStep();
+    Frames(1);
+    ASSERT_EQ(StateOf(wolf), static_cast<int>(MonsterState::跟随));
+    Settle();
+    EXPECT_EQ(StateOf(wolf), static_cast<int>(MonsterState::巡逻));
+    EXPECT_TRUE(log_.Contains("path search failed: grid torn"));
+}
+
 TEST_F(MonsterTest, LatePathAnswersNeverMoveOrRestateARemovedMonster) {
     enum class End { Killed, Despawned };
     for (End end : {End::Killed, End::Despawned}) {
@@ -281,7 +302,7 @@ TEST_F(MonsterTest, AMonsterKeepsItsWorldPlaceAcrossAnOriginShift) {
     // The path's waypoints stay in the world frame, so the walk goes on where it was heading.
     ASSERT_TRUE(boar->pathfindingAgent->isMoving);
     const auto& path = *boar->pathfindingAgent->movePath;
-    const glm::vec3 goal = path[static_cast<size_t>(boar->pathfindingAgent->currentTargetIndex)]->worldPosition;
+    const glm::vec3 goal = path[static_cast<size_t>(boar->pathfindingAgent->currentTargetIndex)].worldPosition;
     const float before = glm::distance(glm::vec2(world.x, world.z), glm::vec2(goal.x, goal.z));
     Frames(5);
     const glm::vec3 now = WorldFrame::ToWorld(boar->Owner()->Position());

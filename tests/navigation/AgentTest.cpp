@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,7 @@ protected:
         auto* generator = E().CreateObject("TerrainChunk 0 0")->Add<NavigationGenerator>();
         for (int c = 0; c < 32; ++c)
             for (int r = 0; r < 32; ++r)
-                generator->grids[{c, r}] =
-                    std::make_shared<NavigationNode>(!(c == 8 && r <= 24), glm::vec3(0.5f * c, 0, 0.5f * r), c, r);
+                generator->grids.Set({c, r}, !(c == 8 && r <= 24));
         group->AddChunkNavigationGrid({0, 0}, *generator);
         agentObject = E().CreateObject("Monster");
         agent = agentObject->Add<PathfindingAgent>();
@@ -54,8 +54,8 @@ TEST_F(AgentTest, ResultComesBackOnTheMainThreadOnly) {
     MainThreadDispatcher::Drain();
     ASSERT_TRUE(called);
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(got->back()->gridX, 16);
-    EXPECT_EQ(got->back()->gridY, 4);
+    EXPECT_EQ(got->back().gridX, 16);
+    EXPECT_EQ(got->back().gridY, 4);
 
     called = false;
     AsyncPathfinding::FindPathAsync({0, 0, 0}, {90, 0, 90}, group->grids, 0.5f, [&](const auto& p) {
@@ -76,9 +76,9 @@ TEST_F(AgentTest, WalksEveryWaypointAndReachesTheExactTargetOnce) {
     ASSERT_TRUE(agent->movePath.has_value());
     EXPECT_TRUE(agent->isMoving);
     const auto& path = *agent->movePath;
-    EXPECT_EQ(path.front()->worldPosition, glm::vec3(1, 0, 1));       // the request's start first
-    EXPECT_EQ(path.back()->worldPosition, glm::vec3(6.2f, 0, 3.1f));  // the exact target last
-    EXPECT_EQ(path.front()->gridX, -1);
+    EXPECT_EQ(path.front().worldPosition, glm::vec3(1, 0, 1));       // the request's start first
+    EXPECT_EQ(path.back().worldPosition, glm::vec3(6.2f, 0, 3.1f));  // the exact target last
+    EXPECT_EQ(path.front().gridX, -1);
     for (int i = 0; i < 2000 && agent->isMoving; ++i) Frames(1, 0.02f);
     EXPECT_FALSE(agent->isMoving);
     EXPECT_EQ(reached, 1);
@@ -114,7 +114,7 @@ TEST_F(AgentTest, OnlyTheLatestRequestCountsAndGoneAgentsHearNothing) {
     Settle();
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
-    EXPECT_EQ(agent->movePath->back()->worldPosition, glm::vec3(1, 0, 14));
+    EXPECT_EQ(agent->movePath->back().worldPosition, glm::vec3(1, 0, 14));
 
     int late = 0;
     agent->MoveToTargetAsync({0, 0, 0}, {14, 0, 14}, [&] { ++late; }, [&] { ++late; });
@@ -130,10 +130,38 @@ TEST_F(AgentTest, HeldNodesOutliveTheirChunksGrid) {
     Settle();
     ASSERT_TRUE(agent->isMoving);
     group->RemoveChunkNavigationGrid({0, 0});
-    EXPECT_TRUE(group->grids->nodes.empty());
+    EXPECT_EQ(group->grids->NodeCount(), 0u);
     for (int i = 0; i < 1000 && agent->isMoving; ++i) Frames(1, 0.02f);
     EXPECT_FALSE(agent->isMoving);
     EXPECT_LT(glm::distance(agentObject->Position(), glm::vec3(6, 0, 6)), 0.5f);
+}
+
+// A search that throws is logged and handed back as none: the failure callback runs, once, the grid's lock
+// is free again, and the next request finds its path.
+TEST_F(AgentTest, ASearchThatThrowsRunsTheFailureCallback) {
+    struct Restore {
+        ~Restore() { AsyncPathfinding::SetSearch({}); }
+    } restore;
+    AsyncPathfinding::SetSearch([](const glm::vec3&, const glm::vec3&, NavigationGrids&) -> std::optional<NavigationPath> {
+        throw std::runtime_error("grid torn");
+    });
+    int found = 0, failed = 0;
+    agent->MoveToTargetAsync({0, 0, 0}, {6, 0, 6}, [&] { ++found; }, [&] { ++failed; });
+    Settle();
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(failed, 1);
+    EXPECT_FALSE(agent->isMoving);
+    EXPECT_FALSE(agent->movePath.has_value());
+    EXPECT_EQ(log_.Texts(engine::LogLevel::Error), std::vector<std::string>{"path search failed: grid torn"});
+
+    AsyncPathfinding::SetSearch({});
+    ASSERT_TRUE(group->grids->lock.try_lock());
+    group->grids->lock.unlock();
+    agent->MoveToTargetAsync({0, 0, 0}, {6, 0, 6}, [&] { ++found; }, [&] { ++failed; });
+    Settle();
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(agent->isMoving);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "navigation/NavigationGroup.h"
+#include "navigation/NavigationPathfinding.h"
 #include "world/WorldFrame.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +62,7 @@ protected:
 
     static int Blocked(const NavigationGenerator& g) {
         int n = 0;
-        for (const auto& [k, node] : g.grids) n += node->walkable ? 0 : 1;
+        for (const NavigationNode& node : g.grids.Nodes()) n += node.walkable ? 0 : 1;
         return n;
     }
 
@@ -73,13 +75,14 @@ TEST_F(NavigationGridTest, GroundOnlyChunkKeysAndPositions) {
     ASSERT_EQ(g->grids.size(), 1024u);
     EXPECT_EQ(Blocked(*g), 0);
     int minX = 1 << 30, maxX = -(1 << 30), minY = 1 << 30, maxY = -(1 << 30);
-    for (const auto& [k, node] : g->grids) {
-        EXPECT_EQ(k, glm::ivec2(node->gridX, node->gridY));
+    for (const NavigationNode& node : g->grids.Nodes()) {
+        const glm::ivec2 k = node.Key();
+        EXPECT_EQ(node.worldPosition, glm::vec3(0.5f * k.x, 0, 0.5f * k.y));
         minX = std::min(minX, k.x), maxX = std::max(maxX, k.x), minY = std::min(minY, k.y), maxY = std::max(maxY, k.y);
     }
     EXPECT_EQ(glm::ivec4(minX, maxX, minY, maxY), glm::ivec4(64, 95, -32, -1));
-    EXPECT_EQ(g->grids.at({64, -32})->worldPosition, glm::vec3(32, 0, -16));
-    EXPECT_EQ(g->grids.at({95, -1})->worldPosition, glm::vec3(47.5f, 0, -0.5f));
+    EXPECT_EQ(g->grids.at({64, -32}).worldPosition, glm::vec3(32, 0, -16));
+    EXPECT_EQ(g->grids.at({95, -1}).worldPosition, glm::vec3(47.5f, 0, -0.5f));
     EXPECT_EQ(g->nodeDiameter, 0.5f);
     EXPECT_NE(g->timeConsuming.find(" ms"), std::string::npos);
 }
@@ -106,17 +109,19 @@ TEST_F(NavigationGridTest, HarvestedColliderFreesItsNodesOnUpdate) {
     group->AddChunkNavigationGrid({0, 0}, *g);
     // The probe of node (c, r) is a sphere of radius 0.5 around (0.5c + 0.25, 0.25, 0.5r + 0.25): the box
     // from 3.5 to 4.5 reaches it from c = 6 to c = 9.
-    for (int c = 5; c <= 10; ++c) EXPECT_EQ(g->grids.at({c, 8})->walkable, c < 6 || c > 9) << c;
+    for (int c = 5; c <= 10; ++c) EXPECT_EQ(g->grids.at({c, 8}).walkable, c < 6 || c > 9) << c;
     const int blocked = Blocked(*g);
     EXPECT_EQ(blocked, 16);
-    const std::shared_ptr<NavigationNode> held = group->grids->nodes.at({8, 8});
+    const NavigationNode held = group->grids->at({8, 8});
+    const NavigationBlock* shared = group->grids->BlockAt({0, 0});
 
     rock->Owner()->SetActive(false);  // back in the pool
     group->UpdateChunkNavigationGrid({0, 0}, *g);
     EXPECT_EQ(Blocked(*g), 0);
-    EXPECT_TRUE(group->grids->nodes.at({8, 8})->walkable);
-    EXPECT_FALSE(held->walkable);  // the old node lives on unchanged for whoever holds it
-    EXPECT_EQ(group->grids->nodes.size(), 1024u);
+    EXPECT_TRUE(group->grids->at({8, 8}).walkable);
+    EXPECT_FALSE(held.walkable);  // what was read before stays as it was read
+    EXPECT_NE(group->grids->BlockAt({0, 0}), shared);  // the rebuild made a new block, the old one never changed
+    EXPECT_EQ(group->grids->NodeCount(), 1024u);
     EXPECT_TRUE(g->isAddNavigationMap);
 }
 
@@ -126,21 +131,25 @@ TEST_F(NavigationGridTest, AddTwiceRemoveUnknownAndShowAgain) {
     group->AddChunkNavigationGrid({0, 0}, *a);
     group->AddChunkNavigationGrid({0, 0}, *a);
     group->AddChunkNavigationGrid({0, 0}, *b);  // the coordinate is taken: ignored, b's flag unchanged
-    EXPECT_EQ(group->grids->nodes.size(), 1024u);
+    EXPECT_EQ(group->grids->NodeCount(), 1024u);
     EXPECT_FALSE(b->isAddNavigationMap);
     group->RemoveChunkNavigationGrid({5, 5});
-    EXPECT_EQ(group->grids->nodes.size(), 1024u);
+    EXPECT_EQ(group->grids->NodeCount(), 1024u);
 
     group->AddChunkNavigationGrid({1, 0}, *b);
-    const auto before = group->grids->nodes;
+    const auto before = group->grids->Nodes();
     group->RemoveChunkNavigationGrid({1, 0});
     EXPECT_FALSE(b->isAddNavigationMap);
-    EXPECT_EQ(group->grids->nodes.size(), 1024u);
+    EXPECT_EQ(group->grids->NodeCount(), 1024u);
+    EXPECT_FALSE(group->grids->contains({32, 5}));
     group->AddChunkNavigationGrid({1, 0}, *b);
-    EXPECT_EQ(group->grids->nodes, before);  // the very same nodes again
-    // Linked across the chunk border: (31, 5) of the first chunk and (32, 5) of the second.
-    const NavigationGrids& merged = *group->grids;
-    EXPECT_EQ(merged.neighbours[static_cast<size_t>(merged.nodes.at({31, 5})->slot)][3], merged.nodes.at({32, 5})->slot);
+    EXPECT_EQ(group->grids->Nodes(), before);  // the very same nodes again
+    EXPECT_EQ(group->grids->BlockAt({1, 0}), b->grids.Blocks()[0].get());  // shared, not copied
+    // Linked across the chunk border: a path from (31, 5) of the first chunk to (33, 5) of the second.
+    auto path = NavigationPathfinding::FindPathInWorld({15.5f, 0, 2.5f}, {16.5f, 0, 2.5f}, *group->grids);
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(*path, (NavigationPath{group->grids->at({32, 5}), group->grids->at({33, 5})}));
+    EXPECT_EQ(group->GetNeighbors(group->grids->at({31, 5}))[3], group->grids->at({32, 5}));
 }
 
 TEST_F(NavigationGridTest, ClashingKeysThrowBeforeAnythingIsAdded) {
@@ -150,8 +159,8 @@ TEST_F(NavigationGridTest, ClashingKeysThrowBeforeAnythingIsAdded) {
     EXPECT_THROW(group->AddChunkNavigationGrid({7, 7}, *twin), std::logic_error);
     EXPECT_EQ(group->navigationGrids.count({7, 7}), 0u);
     EXPECT_FALSE(twin->isAddNavigationMap);
-    EXPECT_EQ(group->grids->nodes.size(), 1024u);
-    EXPECT_EQ(group->grids->nodes.at({0, 0}), a->grids.at({0, 0}));
+    EXPECT_EQ(group->grids->NodeCount(), 1024u);
+    EXPECT_EQ(group->grids->BlockAt({0, 0}), a->grids.Blocks()[0].get());
 }
 
 // Keys and positions stay in the world frame across an origin shift, and a rebuild probes where the chunk's
@@ -160,7 +169,7 @@ TEST_F(NavigationGridTest, OriginShiftChangesNoKeyAndRebuildsProbeTheShiftedScen
     WorldFrame::SetWorldTerrainOffset({512, 0, 0});
     NavigationGenerator* g = Chunk({33, 0});  // world corner (528, 0, 0), scene corner (16, 0, 0)
     EXPECT_EQ(g->localOffset, glm::vec3(16, 0, 0));
-    EXPECT_EQ(g->grids.at({1056, 0})->worldPosition, glm::vec3(528, 0, 0));
+    EXPECT_EQ(g->grids.at({1056, 0}).worldPosition, glm::vec3(528, 0, 0));
 
     WorldFrame::SetWorldTerrainOffset({1024, 0, 0});
     g->Owner()->localPosition = glm::vec3(528 - 1024, 0, 0);  // the chunk follows the shift
@@ -169,9 +178,57 @@ TEST_F(NavigationGridTest, OriginShiftChangesNoKeyAndRebuildsProbeTheShiftedScen
     g->CreateGrid();
     EXPECT_EQ(g->localOffset, glm::vec3(-496, 0, 0));
     EXPECT_EQ(g->grids.size(), 1024u);
-    EXPECT_FALSE(g->grids.at({1056 + 8, 8})->walkable);
-    EXPECT_EQ(g->grids.at({1056 + 8, 8})->worldPosition, glm::vec3(532, 0, 4));
+    EXPECT_FALSE(g->grids.at({1056 + 8, 8}).walkable);
+    EXPECT_EQ(g->grids.at({1056 + 8, 8}).worldPosition, glm::vec3(532, 0, 4));
     (void)rock;
+}
+
+// The debug grid: nothing drawn until switched on; then one quad per node, green or red by walkability,
+// drawn at the chunk's corner where the chunk is after an origin shift, redrawn after a harvest, and gone
+// when switched off.
+TEST_F(NavigationGridTest, DebugGridIsOffByDefaultAndShowsEveryNodeWhenSwitchedOn) {
+    engine::BoxCollider* rock = Block({16 + 4.0f, 0.5f, 4.0f}, "Entity");
+    NavigationGenerator* g = Chunk({1, 0});
+    group->AddChunkNavigationGrid({1, 0}, *g);
+    Frames(1);
+    EXPECT_FALSE(g->showGrid);
+    EXPECT_FALSE(g->gridMesh);
+    EXPECT_EQ(g->Owner()->FindChild("NavigationGrid"), nullptr);
+
+    auto redQuads = [&] {
+        int red = 0;
+        for (const glm::vec4& c : g->gridMesh->colours) red += c.r > 0.6f ? 1 : 0;
+        return red / 4;
+    };
+    group->SetShowAllGrid(true);
+    Frames(1);
+    ASSERT_TRUE(g->gridMesh);
+    ASSERT_TRUE(g->gridMaterial);
+    EXPECT_EQ(g->gridMaterial->shader, "Unlit");
+    EXPECT_EQ(g->gridMesh->vertices.size(), 4096u);
+    EXPECT_EQ(g->gridMesh->triangles.size(), 6144u);
+    EXPECT_EQ(redQuads(), 16);
+    EXPECT_EQ(g->gridMesh->colours[0], glm::vec4(106.0f / 255.0f, 189.0f / 255.0f, 100.0f / 255.0f, 0.2f));
+    engine::SceneObject* drawn = g->Owner()->FindChild("NavigationGrid");
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_TRUE(drawn->IsActiveInTree());
+    ASSERT_NE(drawn->Get<engine::MeshRenderer>(), nullptr);
+    EXPECT_EQ(drawn->Get<engine::MeshRenderer>()->DrawnMesh(), g->gridMesh.get());
+    EXPECT_EQ(drawn->Get<engine::MeshRenderer>()->DrawnMaterial(), g->gridMaterial.get());
+    EXPECT_EQ(drawn->Position(), glm::vec3(16.25f, 0.05f, 0.25f));
+
+    WorldFrame::SetWorldTerrainOffset({512, 0, 0});
+    Frames(1);
+    EXPECT_EQ(drawn->Position(), glm::vec3(16.25f - 512, 0.05f, 0.25f));
+    WorldFrame::SetWorldTerrainOffset({0, 0, 0});
+
+    rock->Owner()->SetActive(false);
+    group->UpdateChunkNavigationGrid({1, 0}, *g);
+    EXPECT_EQ(redQuads(), 0);
+
+    group->SetShowAllGrid(false);
+    Frames(1);
+    EXPECT_FALSE(drawn->IsActiveInTree());
 }
 
 // Random add, remove and update sequences: a coordinate is registered exactly when its nodes are in the merged
@@ -198,9 +255,10 @@ TEST_F(NavigationGridTest, RegistrationInvariantOverRandomSequences) {
             ASSERT_EQ(registered, chunks[k]->isAddNavigationMap) << "step " << step;
             if (!registered) continue;
             expected += chunks[k]->grids.size();
-            for (const auto& [key, node] : chunks[k]->grids) ASSERT_EQ(group->grids->nodes.at(key), node);
+            for (const NavigationNode& node : chunks[k]->grids.Nodes()) ASSERT_EQ(group->grids->at(node.Key()), node);
         }
-        ASSERT_EQ(group->grids->nodes.size(), expected) << "step " << step;
+        ASSERT_EQ(group->grids->NodeCount(), expected) << "step " << step;
+        ASSERT_EQ(group->grids->Nodes().size(), expected) << "step " << step;
     }
 }
 

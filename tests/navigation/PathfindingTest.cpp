@@ -13,18 +13,23 @@
 
 namespace {
 
+std::unique_ptr<NavigationGrids> Merged(const NavigationBlocks& blocks) {
+    auto g = std::make_unique<NavigationGrids>();
+    for (const auto& b : blocks.Blocks()) g->AddBlock(b);
+    return g;
+}
+
 // Row r, column c is the node with key (c, r) at (0.5c, 0, 0.5r).
 std::unique_ptr<NavigationGrids> Grid(const std::vector<std::string>& rows) {
-    auto g = std::make_unique<NavigationGrids>();
+    NavigationBlocks blocks;
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        for (int c = 0; c < static_cast<int>(rows[r].size()); ++c)
-            g->Insert({c, r}, std::make_shared<NavigationNode>(rows[r][c] != '#', glm::vec3(0.5f * c, 0, 0.5f * r), c, r));
-    return g;
+        for (int c = 0; c < static_cast<int>(rows[r].size()); ++c) blocks.Set({c, r}, rows[r][c] != '#');
+    return Merged(blocks);
 }
 
 std::vector<glm::ivec2> Keys(const NavigationPath& p) {
     std::vector<glm::ivec2> out;
-    for (const auto& n : p) out.push_back({n->gridX, n->gridY});
+    for (const auto& n : p) out.push_back({n.gridX, n.gridY});
     return out;
 }
 
@@ -52,19 +57,19 @@ TEST_F(PathfindingTest, SnapsToTheCeilingThenTheSmallestSquare) {
         {{2.0f, 0, 2.0f}, {2, 2}, true},     // (4,4): (2,2) at two keys
     };
     for (const auto& c : cases) {
-        auto n = NavigationPathfinding::GetNodeFromWorldPoint(c.at, g->nodes);
-        EXPECT_EQ(glm::ivec2(n->gridX, n->gridY), c.key) << c.at.x << "," << c.at.z;
-        EXPECT_EQ(n->walkable, c.walkable);
-        auto plain = literal::Snap(c.at, g->nodes, false);
-        if (c.walkable) EXPECT_EQ(n, plain);
-        else EXPECT_EQ(glm::ivec2(plain->gridX, plain->gridY), c.key);
+        const NavigationNode n = NavigationPathfinding::GetNodeFromWorldPoint(c.at, *g);
+        EXPECT_EQ(glm::ivec2(n.gridX, n.gridY), c.key) << c.at.x << "," << c.at.z;
+        EXPECT_EQ(n.walkable, c.walkable);
+        auto plain = literal::Snap(c.at, literal::Copy(*g), false);
+        if (c.walkable) EXPECT_EQ(n, plain->node);
+        else EXPECT_EQ(plain->node.Key(), c.key);
     }
     log_.Clear();
     // Far away from everything but under a blocked key: that node, unwalkable.
     auto walled = Grid({"#"});
-    EXPECT_EQ(NavigationPathfinding::GetNodeFromWorldPoint({0, 0, 0}, walled->nodes), walled->nodes.at({0, 0}));
+    EXPECT_EQ(NavigationPathfinding::GetNodeFromWorldPoint({0, 0, 0}, *walled), walled->at({0, 0}));
     EXPECT_FALSE(log_.Contains("超出地形网格范围无法获取到"));
-    NavigationPathfinding::GetNodeFromWorldPoint({9, 0, 9}, walled->nodes);
+    NavigationPathfinding::GetNodeFromWorldPoint({9, 0, 9}, *walled);
     EXPECT_TRUE(log_.Contains("超出地形网格范围无法获取到"));
 }
 
@@ -91,7 +96,8 @@ TEST_F(PathfindingTest, PathsAndTheirTieBreaks) {
         EXPECT_EQ(Keys(*path), c.path) << c.rows[0];
         NavigationPath plain;
         int expansions = 0;
-        ASSERT_TRUE(literal::FindPath(c.from, c.to, g->nodes, plain, expansions, false));
+        literal::Grid copy = literal::Copy(*g);
+        ASSERT_TRUE(literal::FindPath(c.from, c.to, copy, plain, expansions, false));
         EXPECT_EQ(Keys(plain), c.path);
     }
 }
@@ -121,15 +127,17 @@ TEST_F(PathfindingTest, TrivialUnreachableAndOutOfGridQueries) {
 // A long corridor: the goal is found by the exactly-5000th pick, and missed when it would be the 5001st.
 TEST_F(PathfindingTest, TheCapStopsAtExactlyFiveThousandPicks) {
     for (const int length : {5000, 5001}) {
-        auto g = std::make_unique<NavigationGrids>();
-        for (int c = 0; c < length; ++c) g->Insert({c, 0}, std::make_shared<NavigationNode>(true, glm::vec3(0.5f * c, 0, 0), c, 0));
+        NavigationBlocks corridor;
+        for (int c = 0; c < length; ++c) corridor.Set({c, 0}, true);
+        auto g = Merged(corridor);
         log_.Clear();
         auto path = NavigationPathfinding::FindPathInWorld({0, 0, 0}, {0.5f * (length - 1), 0, 0}, *g);
         EXPECT_EQ(path.has_value(), length == 5000) << length;
         EXPECT_EQ(log_.Contains("超过最大循环次数，停止寻路。"), length == 5001);
         NavigationPath plain;
         int expansions = 0;
-        EXPECT_EQ(literal::FindPath({0, 0, 0}, {0.5f * (length - 1), 0, 0}, g->nodes, plain, expansions, false),
+        literal::Grid copy = literal::Copy(*g);
+        EXPECT_EQ(literal::FindPath({0, 0, 0}, {0.5f * (length - 1), 0, 0}, copy, plain, expansions, false),
                   length == 5000);
         EXPECT_EQ(expansions, 5000);
         EXPECT_EQ(NavigationPathfinding::LastExpansionCount(), 5000);
@@ -147,6 +155,7 @@ TEST_F(PathfindingTest, FastSearchMatchesThePlainSearchOnRandomQueries) {
             for (char& ch : row)
                 if (std::uniform_real_distribution<float>(0, 1)(rng) < blocked) ch = '#';
         auto g = Grid(rows);
+        literal::Grid copy = literal::Copy(*g);
         std::uniform_real_distribution<float> pos(-1.0f, 49.0f);
         for (int q = 0; q < 1500; ++q) {
             const glm::vec3 a(pos(rng), 0, pos(rng)), b(pos(rng), 0, pos(rng));
@@ -154,10 +163,11 @@ TEST_F(PathfindingTest, FastSearchMatchesThePlainSearchOnRandomQueries) {
             const int fastExpansions = NavigationPathfinding::LastExpansionCount();
             NavigationPath plain;
             int expansions = 0;
-            const bool ok = literal::FindPath(a, b, g->nodes, plain, expansions, false);
+            const bool ok = literal::FindPath(a, b, copy, plain, expansions, false);
             ASSERT_EQ(fast.has_value(), ok) << "query " << q;
             if (ok) {
                 ASSERT_EQ(Keys(*fast), Keys(plain)) << "query " << q;
+                ASSERT_EQ(*fast, plain) << "query " << q;  // positions and walkability too
             }
             if (ok || expansions > 0) {
                 ASSERT_EQ(fastExpansions, expansions) << "query " << q;
@@ -167,6 +177,53 @@ TEST_F(PathfindingTest, FastSearchMatchesThePlainSearchOnRandomQueries) {
     }
     EXPECT_GT(found, 1000);
     EXPECT_GT(none, 50);
+}
+
+// Chunk grids on both sides of the origin, shown and hidden in turn: the links between neighbouring blocks
+// follow every change, so searches across chunk borders and around hidden chunks still match the plain
+// search.
+TEST_F(PathfindingTest, SearchesAcrossShownAndHiddenChunksMatchThePlainSearch) {
+    std::mt19937 rng(21);
+    std::vector<NavigationBlocks> chunks;
+    std::vector<glm::ivec2> coords;
+    for (int cy = -2; cy <= 1; ++cy)
+        for (int cx = -2; cx <= 1; ++cx) {
+            NavigationBlocks chunk;
+            for (int c = 0; c < 32; ++c)
+                for (int r = 0; r < 32; ++r)
+                    chunk.Set({32 * cx + c, 32 * cy + r}, std::uniform_real_distribution<float>(0, 1)(rng) >= 0.25f, 1.5f);
+            chunks.push_back(std::move(chunk));
+            coords.push_back({cx, cy});
+        }
+    NavigationGrids g;
+    std::vector<bool> shown(chunks.size(), false);
+    std::uniform_real_distribution<float> pos(-33.0f, 17.0f);
+    int found = 0;
+    for (int round = 0; round < 12; ++round) {
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const bool show = rng() % 4 != 0;
+            if (show == shown[i]) continue;
+            if (show) g.AddBlock(chunks[i].Blocks()[0]);
+            else g.RemoveBlock(coords[i]);
+            shown[i] = show;
+        }
+        literal::Grid copy = literal::Copy(g);
+        ASSERT_EQ(copy.size(), g.NodeCount());
+        for (int q = 0; q < 60; ++q) {
+            const glm::vec3 a(pos(rng), 0, pos(rng)), b(pos(rng), 0, pos(rng));
+            auto fast = NavigationPathfinding::FindPathInWorld(a, b, g);
+            NavigationPath plain;
+            int expansions = 0;
+            const bool ok = literal::FindPath(a, b, copy, plain, expansions, false);
+            ASSERT_EQ(fast.has_value(), ok) << "round " << round << " query " << q;
+            if (ok) {
+                ASSERT_EQ(*fast, plain) << "round " << round << " query " << q;
+                found += plain.empty() ? 0 : 1;
+            }
+            ASSERT_EQ(NavigationPathfinding::LastExpansionCount(), expansions) << "round " << round << " query " << q;
+        }
+    }
+    EXPECT_GT(found, 200);
 }
 
 }  // namespace

@@ -6,12 +6,17 @@
 //   sx sz tx tz                       one query per line, scene x and z of start and target
 // Blank lines are skipped. Each query prints `null`, or the node count followed by `gridX,gridY` of each node.
 // Standard error gets the search's log lines and nothing else; --tag-logs prefixes each with the query
-// number. --bench times the queries with logging off and prints `total T ms, expansions E, X expansions/s`.
+// number. --bench times the queries with logging off, then the same queries with the plain search of the
+// tests, checks that both give the same paths, and prints
+//   `total T ms, expansions E, X expansions/s`
+//   `plain T ms, expansions E, X expansions/s`
+//   `speed-up S, paths identical` (or `paths differ at query N`, exit 1).
 // Bad input: exit 2 with `nav-path: line N: ...` on standard error, before any query runs.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "navigation/NavigationGroup.h"
 #include "navigation/NavigationPathfinding.h"
+#include "../../tests/support/LiteralPathfinding.h"
 
 #include <charconv>
 #include <chrono>
@@ -146,27 +151,47 @@ int main(int argc, char** argv) {
     engine::Engine engine;
     NavigationGroup* group = engine.CreateObject("TerrainManager")->Add<NavigationGroup>();
     auto* generator = engine.CreateObject("Grid")->Add<NavigationGenerator>();
-    generator->grids.reserve(static_cast<size_t>(input.width) * static_cast<size_t>(input.height));
     for (int r = 0; r < input.height; ++r)
         for (int c = 0; c < input.width; ++c)
-            generator->grids[{c, r}] = std::make_shared<NavigationNode>(
-                input.rows[static_cast<size_t>(r)][static_cast<size_t>(c)] == '.', glm::vec3(0.5f * c, 0.0f, 0.5f * r), c, r);
+            generator->grids.Set({c, r}, input.rows[static_cast<size_t>(r)][static_cast<size_t>(c)] == '.');
     group->AddChunkNavigationGrid({0, 0}, *generator);
     NavigationGrids& grids = *group->grids;
 
     if (bench) {
+        auto report = [](const char* what, double ms, long long expansions) {
+            std::printf("%s %.3f ms, expansions %lld, %.0f expansions/s\n", what, ms, expansions,
+                        ms > 0 ? static_cast<double>(expansions) / (ms / 1000.0) : 0.0);
+        };
+        std::vector<std::optional<NavigationPath>> fast(input.queries.size());
         long long expansions = 0;
+        std::lock_guard lock(grids.lock);
         const auto t0 = std::chrono::steady_clock::now();
-        {
-            std::lock_guard lock(grids.lock);
-            for (const Query& q : input.queries) {
-                NavigationPathfinding::FindPath(q.start, q.target, &grids, false, 0.5f);
-                expansions += NavigationPathfinding::LastExpansionCount();
-            }
+        for (size_t i = 0; i < input.queries.size(); ++i) {
+            fast[i] = NavigationPathfinding::FindPath(input.queries[i].start, input.queries[i].target, &grids, false, 0.5f);
+            expansions += NavigationPathfinding::LastExpansionCount();
         }
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("total %.3f ms, expansions %lld, %.0f expansions/s\n", ms, expansions,
-                    ms > 0 ? static_cast<double>(expansions) / (ms / 1000.0) : 0.0);
+        report("total", ms, expansions);
+
+        literal::Grid copy = literal::Copy(grids);
+        long long plainExpansions = 0;
+        size_t differs = 0;
+        NavigationPath path;
+        double plainMs = 0.0;
+        for (size_t i = 0; i < input.queries.size(); ++i) {
+            int n = 0;
+            const auto p0 = std::chrono::steady_clock::now();
+            const bool ok = literal::FindPath(input.queries[i].start, input.queries[i].target, copy, path, n, false);
+            plainMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - p0).count();
+            plainExpansions += n;
+            if (differs == 0 && (ok != fast[i].has_value() || (ok && path != *fast[i]))) differs = i + 1;
+        }
+        report("plain", plainMs, plainExpansions);
+        if (differs != 0 || plainExpansions != expansions) {
+            std::printf("paths differ at query %zu\n", differs);
+            return 1;
+        }
+        std::printf("speed-up %.1f, paths identical\n", ms > 0 ? plainMs / ms : 0.0);
         return 0;
     }
 
@@ -185,7 +210,7 @@ int main(int argc, char** argv) {
             out = "null";
         } else {
             out = std::to_string(path->size());
-            for (const auto& n : *path) out += " " + std::to_string(n->gridX) + "," + std::to_string(n->gridY);
+            for (const auto& n : *path) out += " " + std::to_string(n.gridX) + "," + std::to_string(n.gridY);
         }
         std::printf("%s\n", out.c_str());
         for (const std::string& l : logs) {
