@@ -53,6 +53,7 @@ TEST(StartupChecks, FirstMissingReferenceStopsWithItsLine) {
     const char* lines[] = {"uiConfig is Null", "GameRuntimeConfig is Null", "GameResourcesConfig is Null",
                            "GeneralConfig is Null", "localConfigGroup is Null"};
     for (int missing = 0; missing < 5; ++missing) {
+        OwnSaveRoot root;
         Log::SetConsole(false);
         LogCapture log;
         Engine engine;
@@ -77,6 +78,7 @@ TEST(StartupChecks, FirstMissingReferenceStopsWithItsLine) {
 }
 
 TEST(StartupChecks, DuplicateConfigKeyStopsStartupNamingTheFile) {
+    OwnSaveRoot root;
     Log::SetConsole(false);
     LogCapture log;
     Engine engine;

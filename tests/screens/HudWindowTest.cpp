@@ -25,6 +25,8 @@
 #include <stb_image.h>
 
 #include "support/NewArchive.h"
+#include "support/OwnSaveRoot.h"
+#include "support/QuietLogin.h"
 #include "support/TempDir.h"
 #include "support/WindowShot.h"
 #include "support/XvfbServer.h"
@@ -58,6 +60,7 @@ protected:
         ASSERT_NE(backend, nullptr);
         ASSERT_TRUE(backend->Init(BackendConfig{"试炼塔", 1280, 720, false}));
         engine_ = std::make_unique<Engine>(std::move(backend));
+        InstallQuietLogin(saveRoot_.Path());
         ASSERT_TRUE(engine_->Scenes().LoadNow("Bootstrap"));
         Frames(2);
         GameLocalDataManager::Instance()->UseStoreRoot(root_.Path());
@@ -94,6 +97,7 @@ protected:
 
     static XvfbServer* server_;
     static std::string serverError_;
+    OwnSaveRoot saveRoot_;  // outlives the engine
     TempDir root_;
     std::unique_ptr<Engine> engine_;
 };

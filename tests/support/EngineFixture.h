@@ -1,5 +1,8 @@
 #pragma once
-// A fresh headless engine per test, with the log captured and the console kept quiet.
+// A fresh headless engine per test on a save root of its own, with the log captured and the console kept
+// quiet.
+#include "support/OwnSaveRoot.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -23,6 +26,7 @@ protected:
         for (int i = 0; i < n; ++i) engine_->Frame(dt);
     }
 
+    OwnSaveRoot saveRoot_;  // first in, last out: outlives the engine
     engine::LogCapture log_;
     std::unique_ptr<engine::Engine> engine_;
 };

@@ -2,6 +2,7 @@
 // Window tests: one private X server per suite, a real window on it, frames that pump the platform's
 // events, and screenshots saved under build/screenshots and read back to check what was drawn (text,
 // colour), never pixel by pixel.
+#include "support/OwnSaveRoot.h"
 #include "support/QuietLogin.h"
 #include "support/TempDir.h"
 #include "support/XvfbServer.h"
@@ -137,6 +138,7 @@ protected:
         return true;
     }
     engine::Engine& E() { return *engine_; }
+    const std::filesystem::path& SaveRoot() const { return saveRoot_.Path(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             engine_->GetBackend().PumpEvents(engine_->Input());
@@ -167,5 +169,6 @@ protected:
     SometimesDrawnBackend* drawSwitch_ = nullptr;
     static inline XvfbServer* server_ = nullptr;
     static inline std::string serverError_;
+    OwnSaveRoot saveRoot_;  // outlives the engine
     std::unique_ptr<engine::Engine> engine_;
 };

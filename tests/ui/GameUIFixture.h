@@ -10,6 +10,7 @@
 #include "game/LocalPlatformLoginProvider.h"
 #include "game/PlatformLoginManager.h"
 #include "support/QuietLogin.h"
+#include "support/OwnSaveRoot.h"
 #include "support/TempDir.h"
 #include "ui/UIManager.h"
 
@@ -20,7 +21,7 @@ protected:
         auto backend = std::make_unique<RecordingBackend>();
         backend_ = backend.get();
         engine_ = std::make_unique<engine::Engine>(std::move(backend));
-        InstallQuietLogin(loginRoot_.Path());
+        InstallQuietLogin(saveRoot_.Path());
         EXPECT_TRUE(engine_->Scenes().LoadNow("Bootstrap"));
         engine_->RunFirstSceneHooks();  // the dispatcher's draining object, as the executable has it
         engine_->Frame(kDt);
@@ -49,8 +50,8 @@ protected:
     }
     bool Click(engine::Handle<engine::Button> b) { return b && engine::PointerScript::ClickObject(E(), b->Owner()); }
 
+    OwnSaveRoot saveRoot_;
     engine::LogCapture log_;
-    TempDir loginRoot_;
     RecordingBackend* backend_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;
     UIManager* ui_ = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 // A fresh engine on the headless backend (it builds real draw lists), with a screen canvas of the
 // phone reference size and helpers to make controls in code.
+#include "support/OwnSaveRoot.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Backend.h"
@@ -75,6 +77,7 @@ protected:
 
     engine::LogCapture log_;
     RecordingBackend* backend_ = nullptr;
+    OwnSaveRoot saveRoot_;  // outlives the engine
     std::unique_ptr<engine::Engine> engine_;
     engine::SceneObject* root_ = nullptr;
     engine::ScreenCanvas* canvas_ = nullptr;

@@ -41,7 +41,7 @@ class UIWindowTest : public WindowTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(OpenWindow("界面测试"));
-        InstallQuietLogin(loginRoot_.Path());
+        InstallQuietLogin(saveRoot_.Path());
         ASSERT_TRUE(E().Scenes().LoadNow("Bootstrap"));
         Frames(2);
         ui_ = UIManager::Instance();
@@ -72,7 +72,6 @@ protected:
         SDL_PushEvent(&ev);
     }
 
-    TempDir loginRoot_;
     UIManager* ui_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 // A level world on the headless backend: game manager with the shipped configurations, the entity
 // pool, the terrain manager and a viewer object, stepped by hand.
 #include "support/EngineFixture.h"
+#include "support/QuietLogin.h"
 
 #include "GameConfig/BiomeConfig.h"
 #include "core/ObjectPoolManager.h"
@@ -21,7 +22,9 @@
 class TerrainTest : public EngineTest {
 protected:
     TerrainTest() {
-        // The game's own start-up: manager, configurations, registry.
+        // The game's own start-up: manager, configurations, registry; the login stays out of the way (its
+        // prompt would cover the HUD of the tests that open it).
+        InstallQuietLogin(saveRoot_.Path());
         EXPECT_TRUE(E().Scenes().LoadNow("Bootstrap"));
         E().Frame(kDt);
         gm = GameManager::Instance();
