@@ -128,8 +128,8 @@ DateTime TimeUtility::GetNetworkTime(const std::string& ntpServer, int timeoutMi
     std::string host, error;
     uint16_t port = 0;
     auto fail = [&](const std::string& message) {
-        engine::Log::Error("获取网络时间失败: " + message);
-        engine::Log::Info("时间服务器：" + ntpServer);
+        // A warning, one line per server: the pool still answers, from the device clock at worst.
+        engine::Log::Warning("获取网络时间失败: " + message + "（时间服务器：" + ntpServer + "）");
         return DateTime::MinValue();
     };
     if (!SplitServer(ntpServer, defaultPort, host, port, error)) return fail(error);

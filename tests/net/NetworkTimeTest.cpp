@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <sys/wait.h>
 #include <thread>
@@ -57,7 +58,11 @@ public:
     }
     std::string Address() const { return "127.0.0.1:" + std::to_string(socket_.LocalPort()); }
     int Requests() const { return requests_; }
-    std::vector<uint8_t> lastRequest;
+    // A copy taken under the lock: the server thread writes it while a test reads it.
+    std::vector<uint8_t> LastRequest() const {
+        std::lock_guard lock(mutex_);
+        return lastRequest_;
+    }
 
 private:
     void Run() {
@@ -66,7 +71,10 @@ private:
             engine::NetAddress from;
             long n = socket_.Receive(buf, sizeof buf, &from);
             if (n < 0) continue;
-            lastRequest.assign(buf, buf + n);
+            {
+                std::lock_guard lock(mutex_);
+                lastRequest_.assign(buf, buf + n);
+            }
             ++requests_;
             auto reply = answer_(buf, static_cast<size_t>(n));
             if (!reply.empty()) (otherPort_ ? other_ : socket_).SendTo(reply.data(), reply.size(), from);
@@ -74,6 +82,8 @@ private:
     }
     Answer answer_;
     bool otherPort_;
+    mutable std::mutex mutex_;
+    std::vector<uint8_t> lastRequest_;
     engine::UdpSocket socket_, other_;
     std::atomic<bool> stop_{false};
     std::atomic<int> requests_{0};
@@ -96,9 +106,10 @@ TEST_F(NetworkTimeTest, GoodReplyGivesTheServersTime) {
     FakeTimeServer server([](const uint8_t*, size_t) { return Reply(); });
     DateTime t = TimeUtility::GetNetworkTime(server.Address(), 500);
     EXPECT_EQ(t, kExpected);
-    ASSERT_EQ(server.lastRequest.size(), 48u);
-    EXPECT_EQ(server.lastRequest[0], 0x1B);
-    for (size_t i = 1; i < 48; ++i) EXPECT_EQ(server.lastRequest[i], 0) << i;
+    const std::vector<uint8_t> request = server.LastRequest();
+    ASSERT_EQ(request.size(), 48u);
+    EXPECT_EQ(request[0], 0x1B);
+    for (size_t i = 1; i < 48; ++i) EXPECT_EQ(request[i], 0) << i;
     // A longer reply (extension fields) is read too.
     FakeTimeServer longer([](const uint8_t*, size_t) { return Reply(4, 1, kSeconds, 0x80000000u, 68); });
     EXPECT_EQ(TimeUtility::GetNetworkTime(longer.Address(), 500), kExpected);
@@ -121,7 +132,8 @@ TEST_F(NetworkTimeTest, BadRepliesFailThatServer) {
         log_.Clear();
         FakeTimeServer server([&](const uint8_t*, size_t) { return c.reply; });
         EXPECT_TRUE(TimeUtility::GetNetworkTime(server.Address(), 300).IsMin()) << c.what;
-        auto errors = log_.Texts(engine::LogLevel::Error);
+        EXPECT_TRUE(log_.Texts(engine::LogLevel::Error).empty()) << c.what;
+        auto errors = log_.Texts(engine::LogLevel::Warning);
         ASSERT_EQ(errors.size(), 1u) << c.what;
         EXPECT_EQ(errors[0].rfind("获取网络时间失败: ", 0), 0u) << errors[0];
         EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
@@ -139,10 +151,9 @@ TEST_F(NetworkTimeTest, SilenceAndStrangersTimeOut) {
     EXPECT_TRUE(TimeUtility::GetNetworkTime(stranger.Address(), 200).IsMin());
     for (const char* bad : {"127.0.0.1:99999", "127.0.0.1:", "127.0.0.1:12a", ":123", "::1"})
         EXPECT_TRUE(TimeUtility::GetNetworkTime(bad, 100).IsMin()) << bad;
-    EXPECT_EQ(log_.Texts(engine::LogLevel::Error).size(), 7u);
-    // The failure line is the message alone; the server has a line of its own.
-    EXPECT_TRUE(log_.Contains("获取网络时间失败: first address [::1]:123 is not IPv4"));
-    EXPECT_TRUE(log_.Contains("时间服务器：::1"));
+    EXPECT_EQ(log_.Texts(engine::LogLevel::Warning).size(), 7u);
+    // One line per server: the message, then the server it came from.
+    EXPECT_TRUE(log_.Contains("获取网络时间失败: first address [::1]:123 is not IPv4（时间服务器：::1）"));
 }
 
 TEST_F(NetworkTimeTest, WalkStopsAtTheFirstGoodServer) {
@@ -154,7 +165,7 @@ TEST_F(NetworkTimeTest, WalkStopsAtTheFirstGoodServer) {
     DateTime t = TimeUtility::GetNetworkTimePool(150);
     EXPECT_EQ(t, kExpected);
     EXPECT_EQ(later.Requests(), 0);
-    EXPECT_EQ(log_.Texts(engine::LogLevel::Error).size(), 2u);
+    EXPECT_EQ(log_.Texts(engine::LogLevel::Warning).size(), 2u);
     EXPECT_TRUE(log_.Contains("获取网络时间：" + kExpected.ToLocalText()));
 }
 
@@ -172,7 +183,12 @@ TEST_F(NetworkTimeTest, EveryServerFailingFallsBackToTheSystemClock) {
     DateTime t = TimeUtility::GetNetworkTimePool(50);
     EXPECT_GE(t, before);
     EXPECT_LE(t, DateTime::UtcNow());
-    EXPECT_EQ(log_.Texts(engine::LogLevel::Error).size(), 11u);
+    // Offline is not an error: one warning per server, nothing at error level (a headless start-up that
+    // logs an error fails).
+    EXPECT_TRUE(log_.Texts(engine::LogLevel::Error).empty());
+    const auto warnings = log_.Texts(engine::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 11u);
+    for (const auto& line : warnings) EXPECT_EQ(line.rfind("获取网络时间失败: ", 0), 0u) << line;
     int systemLines = 0;
     for (const auto& line : log_.Texts(engine::LogLevel::Info)) systemLines += line.rfind("获取系统时间：", 0) == 0;
     EXPECT_EQ(systemLines, 1);
