@@ -1,6 +1,7 @@
 #include "game/PlatformLoginManager.h"
 
 #include "data/GameLocalDataManager.h"
+#include "engine/app/AppOptions.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -23,6 +24,7 @@ const bool g_reset = [] {
     engine::Engine::OnNewEngine([] {
         PlatformLoginManager::hasCheckedCompliance = false;
         PlatformLoginManager::SetProvider(nullptr);
+        PlatformLoginManager::SetPromptAtStart(true);
     });
     return true;
 }();
@@ -61,7 +63,9 @@ void PlatformLoginManager::OnStart() {
     options.clientToken = settings.clientToken;
     provider_->Initialise(options);
     provider_->RegisterComplianceCallback(ComplianceCallback());
-    toLogin();
+    complianceRunning_ = false;
+    const engine::AppOptions& run = engine::AppOptions::Current();
+    ToLogin(promptAtStart_ && run.archive.empty() && run.level.empty());
 }
 
 int PlatformLoginManager::BeginFlow() {
@@ -73,14 +77,16 @@ void PlatformLoginManager::EndFlow(int flow) {
     if (flow == flow_) flowRunning_ = false;
 }
 
-void PlatformLoginManager::toLogin() {
+void PlatformLoginManager::toLogin() { ToLogin(true); }
+
+void PlatformLoginManager::ToLogin(bool mayPrompt) {
     if (!provider_) return;
     if (flowRunning_) {
         Log::Info("登录流程进行中，忽略重复登录");
         return;
     }
     const int flow = BeginFlow();
-    provider_->GetCurrentAccount([flow](const PlatformLoginProvider::AccountResult& result) {
+    provider_->GetCurrentAccount([flow, mayPrompt](const PlatformLoginProvider::AccountResult& result) {
         if (flow != flow_) return;
         if (!result.error.empty()) Toast("本地无有效用户信息");
         if (result.error.empty() && result.account) {
@@ -90,6 +96,10 @@ void PlatformLoginManager::toLogin() {
                 return Login(flow);
             }
             return StartAnti(flow);
+        }
+        if (!mayPrompt) {
+            Log::Info("本次运行不经过开始界面，未打开登录窗口");
+            return EndFlow(flow);
         }
         Login(flow);
     });
@@ -124,6 +134,7 @@ void PlatformLoginManager::StartAnti(int flow) {
         if (!result.account || !result.error.empty()) return EndFlow(flow);
         // Results after a new start belong to the new check, not to an earlier exit.
         ownExitsPending_ = 0;
+        complianceRunning_ = true;
         provider_->ComplianceStartup(result.account->unionId);
     });
 }
@@ -135,6 +146,7 @@ void PlatformLoginManager::loginOut() {
         provider_->ComplianceExit();
     }
     hasCheckedCompliance = false;
+    complianceRunning_ = false;
     // The running flow is abandoned: whatever it still waits for is dropped.
     ++flow_;
     flowRunning_ = false;
@@ -162,12 +174,16 @@ void PlatformLoginManager::OnCompliance(int code, const std::string&) {
         case 1050:
         case 1100:
         case 1200:
-        case 9002:
-            // The check has answered: this flow is over, whatever comes next.
-            flowRunning_ = false;
-            break;
+        case 9002: break;
         default: return;
     }
+    // An answer of a check that a logout ended belongs to nobody any more.
+    if (!complianceRunning_) {
+        Log::Info(fmt::format("登出后收到的防沉迷结果已忽略：{0}", code));
+        return;
+    }
+    // The check has answered: this flow is over, whatever comes next.
+    flowRunning_ = false;
     switch (code) {
         case 500:
             logLine("玩家未受到限制，正常进入游戏");

@@ -38,8 +38,12 @@ public:
     static PlatformLoginProvider* Provider() { return provider_.get(); }
     static void SetProvider(std::shared_ptr<PlatformLoginProvider> provider) { provider_ = std::move(provider); }
     static bool IsLoginRunning() { return flowRunning_; }
+    // Runs that skip the start screen (the --archive and --level options, tools) sign a stored account in
+    // at the start but open no login prompt, which would wait unseen behind the tower or the level.
+    static void SetPromptAtStart(bool prompt) { promptAtStart_ = prompt; }
 
 private:
+    static void ToLogin(bool mayPrompt);
     static void Login(int flow);
     static void StartAnti(int flow);
     static int BeginFlow();
@@ -48,6 +52,8 @@ private:
 
     static inline std::shared_ptr<PlatformLoginProvider> provider_;
     static inline bool flowRunning_ = false;
+    static inline bool promptAtStart_ = true;
+    static inline bool complianceRunning_ = false;  // between a check's start and the logout
     static inline int flow_ = 0;               // the running flow; answers of any other are stale
     static inline int ownExitsPending_ = 0;    // codes 1000 still to come from our own exits
     static inline int storedAccountRefusals_ = 0;

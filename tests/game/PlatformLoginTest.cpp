@@ -4,6 +4,8 @@
 
 #include "game/PlatformLoginSettings.h"
 #include "screens/PlatformLoginPopupUIView.h"
+#include "screens/ArchivePopupUIView.h"
+#include "screens/StartUIView.h"
 #include "ui/WarnPopupUIView.h"
 
 #include <algorithm>
@@ -120,6 +122,65 @@ TEST_F(StartFlowTest, AStoredAccountThatKeepsBeingRefusedGoesToTheLoginPrompt) {
     EXPECT_EQ(CallCount(*provider_, "ComplianceStartup"), PlatformLoginManager::StoredAccountRetries);
     EXPECT_NE(UI().TryGetUIView<PlatformLoginPopupUIView>(), nullptr);
     EXPECT_TRUE(log_.Contains("本地账号多次认证无效，请重新登录"));
+}
+
+// A logout while the check is on its way: its late "not restricted" belongs to nobody, so the start
+// button still asks for a login instead of opening the archive list.
+TEST_F(StartFlowTest, ACheckAnsweredAfterALogoutIsDropped) {
+    provider_->SignIn("老玩家");
+    Boot();
+    for (int i = 0; i < 10 && CallCount(*provider_, "ComplianceStartup") == 0; ++i) Frames(1);
+    ASSERT_EQ(CallCount(*provider_, "ComplianceStartup"), 1);
+    ASSERT_FALSE(PlatformLoginManager::hasCheckedCompliance);  // the answer is still on its way
+    PlatformLoginManager::loginOut();
+    Frames(4);
+    EXPECT_FALSE(PlatformLoginManager::hasCheckedCompliance);
+    EXPECT_TRUE(log_.Contains("登出后收到的防沉迷结果已忽略：500"));
+    EXPECT_FALSE(log_.Contains("500玩家未受到限制，正常进入游戏"));
+    ASSERT_TRUE(Click(E().FindFirst<StartUIView>()->btn_StartGame));
+    Frames(1);
+    EXPECT_EQ(UI().TryGetUIView<ArchivePopupUIView>(), nullptr);
+}
+
+// Runs that skip the start screen (--archive, --level, the tools) sign a stored account in as usual but
+// never open the login prompt behind the tower or over the level.
+TEST_F(StartFlowTest, RunsThatSkipTheStartScreenOpenNoLoginPrompt) {
+    const struct {
+        const char* what;
+        std::string archive, level;
+        bool promptAtStart;
+    } runs[] = {
+        {"--archive", "快速存档", "", true},
+        {"--level", "", "L0_FirstSteps", true},
+        {"a tool", "", "", false},
+    };
+    for (const auto& run : runs) {
+        for (const bool stored : {false, true}) {
+            SCOPED_TRACE(std::string(run.what) + (stored ? " with a stored account" : " without one"));
+            engine_.reset();
+            TempDir root;
+            engine::AppOptions options;
+            options.saveRoot = root.Path().string();
+            options.archive = run.archive;
+            options.level = run.level;
+            engine::AppOptions::SetCurrent(options);
+            engine_ = std::make_unique<Engine>(std::make_unique<RecordingBackend>());
+            provider_ = std::make_shared<Provider>(root.Path());
+            if (stored) provider_->SignIn("老玩家");
+            PlatformLoginManager::SetPromptAtStart(run.promptAtStart);
+            Boot();
+            Frames(8);
+            EXPECT_EQ(UI().TryGetUIView<PlatformLoginPopupUIView>(), nullptr);
+            EXPECT_EQ(CallCount(*provider_, "LoginWithScopes"), 0);
+            EXPECT_EQ(PlatformLoginManager::hasCheckedCompliance, stored);
+            EXPECT_FALSE(PlatformLoginManager::IsLoginRunning());
+            engine_.reset();
+        }
+    }
+    engine::AppOptions options;
+    options.saveRoot = root_.Path().string();
+    engine::AppOptions::SetCurrent(options);
+    engine_ = std::make_unique<Engine>(std::make_unique<RecordingBackend>());
 }
 
 TEST_F(StartFlowTest, CodeFiveHundredTwiceShowsTwoToasts) {

@@ -24,6 +24,7 @@
 #include "core/ObjectPoolManager.h"
 #include "entities/Entity.h"
 #include "game/GameManager.h"
+#include "game/PlatformLoginManager.h"
 #include "screens/StartUIView.h"
 #include "world/TerrainChunkGenerator.h"
 #include "world/TerrainManager.h"
@@ -36,6 +37,7 @@
 #include "engine/render/FollowCameraRig.h"
 #include "engine/scene/SceneObject.h"
 
+#include "engine/app/AppOptions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -53,6 +55,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -323,8 +326,23 @@ int main(int argc, char** argv) {
     engine::Log::SetConsole(false);
     int exitCode = 0;
     {
+        // The walk saves nothing: a save folder of its own (removed at the end) keeps the user's untouched,
+        // and no login prompt opens over the middle of the world.
+        struct OwnSaveRoot {
+            std::filesystem::path path = std::filesystem::temp_directory_path() / ("world-walk-" + std::to_string(::getpid()));
+            OwnSaveRoot() {
+                engine::AppOptions options;
+                options.saveRoot = path.string();
+                engine::AppOptions::SetCurrent(options);
+            }
+            ~OwnSaveRoot() {
+                std::error_code ec;
+                std::filesystem::remove_all(path, ec);
+            }
+        } saveRoot;
         engine::Engine engine(std::move(backend));
         const bool headless = engine.GetBackend().IsHeadless();
+        PlatformLoginManager::SetPromptAtStart(false);  // see above
         if (!engine.Scenes().LoadNow("Bootstrap")) {
             std::fprintf(stderr, "world-walk: the start-up scene could not be loaded\n");
             return 1;
