@@ -1,5 +1,7 @@
 #include "engine/data/JsonFile.h"
 
+#include "engine/data/IoFaults.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +18,7 @@ namespace fs = std::filesystem;
 FileRead ReadRegularFile(const fs::path& path, size_t maxBytes, bool followLinks) {
     FileRead out;
     int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW);
-    int fd = ::open(path.c_str(), flags);
+    int fd = IoFaults::Fire(IoStep::Open, path.string()) ? -1 : ::open(path.c_str(), flags);
     if (fd < 0) {
         if (errno == ENOENT) {
             out.error = "no such file";
@@ -30,7 +32,7 @@ FileRead ReadRegularFile(const fs::path& path, size_t maxBytes, bool followLinks
         return out;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    if (IoFaults::Fire(IoStep::Stat, path.string()) || ::fstat(fd, &st) != 0) {
         out.status = FileReadStatus::Failed;
         out.error = std::strerror(errno);
     } else if (!S_ISREG(st.st_mode)) {
@@ -52,7 +54,8 @@ FileRead ReadRegularFile(const fs::path& path, size_t maxBytes, bool followLinks
             if (out.bytes.size() > maxBytes) break;
             out.bytes.resize(std::min(maxBytes + 1, out.bytes.size() + 4096));
         }
-        ssize_t n = ::read(fd, out.bytes.data() + have, out.bytes.size() - have);
+        ssize_t n = IoFaults::Fire(IoStep::Read, path.string()) ? -1
+                                                                 : ::read(fd, out.bytes.data() + have, out.bytes.size() - have);
         if (n < 0) {
             if (errno == EINTR) continue;
             out.status = FileReadStatus::Failed;

@@ -5,11 +5,17 @@
 #include "engine/data/JsonFile.h"
 #include "engine/time/DateTime.h"
 
+#include "engine/data/IoFaults.h"
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <random>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -47,35 +53,44 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
+namespace {
+
+// A name no other writer (another process, a crash's leftover) can hold: process id, a counter and a
+// random part; it is created exclusively, so even a collision fails instead of sharing a file.
+std::string TemporaryName(const fs::path& path) {
+    static std::atomic<uint64_t> counter{0};
+    static const uint64_t salt = std::random_device{}() ^ (uint64_t(std::random_device{}()) << 32);
+    const uint64_t n = counter.fetch_add(1, std::memory_order_relaxed);
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%llu-%08llx", static_cast<long>(::getpid()),
+                  static_cast<unsigned long long>(n), static_cast<unsigned long long>((salt + n * 0x9E3779B97F4A7C15ull) >> 32));
+    return path.filename().string() + suffix;
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::string& error) {
     std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
+    if (IoFaults::Fire(IoStep::MakeFolder, path.parent_path().string()))
+        ec = std::error_code(errno, std::generic_category());
+    else
+        fs::create_directories(path.parent_path(), ec);
     if (ec) {
         error = path.parent_path().string() + ": " + ec.message();
         return false;
     }
-    // One writer per file (the main thread). The temporary is created new and never through a link: a
-    // leftover from a crash (or anything planted there) is removed first, never followed.
-    fs::path temp = path;
-    temp += ".tmp";
-    int fd = -1;
-    for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EEXIST && attempt == 0) {
-            struct stat st {};
-            if (::lstat(temp.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) break;
-            ::unlink(temp.c_str());
-        } else if (fd < 0) {
-            break;
-        }
-    }
+    // Created new and never through a link: whatever else lies beside the file is not ours to touch.
+    const fs::path temp = path.parent_path() / TemporaryName(path);
+    int fd = IoFaults::Fire(IoStep::Open, temp.string())
+                 ? -1
+                 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = Errno(temp.string());
         return false;
     }
-    bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    bool ok = !IoFaults::Fire(IoStep::Write, temp.string()) && WriteAll(fd, bytes.data(), bytes.size());
     if (!ok) error = Errno("write " + temp.string());
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && (IoFaults::Fire(IoStep::Sync, temp.string()) || ::fsync(fd) != 0)) {
         error = Errno("fsync " + temp.string());
         ok = false;
     }
@@ -83,7 +98,7 @@ bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::st
         error = Errno("close " + temp.string());
         ok = false;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && (IoFaults::Fire(IoStep::Rename, path.string()) || ::rename(temp.c_str(), path.c_str()) != 0)) {
         error = Errno("rename to " + path.string());
         ok = false;
     }
@@ -96,6 +111,48 @@ bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::st
 }
 
 SaveStore::SaveStore(fs::path root) : root_(std::move(root)) {}
+
+SaveStore::~SaveStore() {
+    if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
+}
+
+SaveStore::RootLock SaveStore::LockRoot() {
+    if (lock_ == RootLock::Held || lock_ == RootLock::InUse) return lock_;
+    std::error_code ec;
+    fs::create_directories(root_, ec);
+    const fs::path file = root_ / LockFileName;
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        lastError_ = Errno(file.string());
+        return lock_ = RootLock::Unavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        lastError_ = Errno(file.string());
+        ::close(fd);
+        return lock_ = busy ? RootLock::InUse : RootLock::Unavailable;
+    }
+    lockFd_ = fd;
+    return lock_ = RootLock::Held;
+}
+
+bool SaveStore::RefusedForLock(const std::string& what) const {
+    if (lock_ != RootLock::InUse) return false;
+    lastError_ = RootPath() + ": the save folder is in use by another running game; " + what + " not written";
+    return true;
+}
+
+void SaveStore::RemoveStaleTemporaries(const fs::path& file) const {
+    // Only the holder of the root may: no other writer can be half way through one of these.
+    if (lock_ != RootLock::Held) return;
+    const std::string stem = file.filename().string() + ".tmp";
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(file.parent_path(), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.compare(0, stem.size(), stem) != 0 || (name.size() > stem.size() && name[stem.size()] != '-')) continue;
+        if (e.is_symlink(ec) || e.is_regular_file(ec)) fs::remove(e.path(), ec);
+    }
+}
 
 fs::path SaveStore::DefaultRoot(const std::string& gameFolder) {
     const std::string& option = AppOptions::Current().saveRoot;
@@ -198,6 +255,7 @@ void SaveStore::KeepUnknownFields(const std::string& relative, Json& value) cons
 bool SaveStore::SaveJson(const std::string& relative, const std::string& key, Json value) {
     auto p = Resolve(relative);
     if (!p || relative.empty()) return Fail("'" + relative + "' is not a path inside the save folder");
+    if (RefusedForLock(relative)) return false;
     std::string where;
     if (HasNonFinite(value, where))
         return Fail((root_ / relative).string() + ": field '" + key + where + "': not a finite number");
@@ -206,6 +264,7 @@ bool SaveStore::SaveJson(const std::string& relative, const std::string& key, Js
     // Invalid UTF-8 (a name cut mid-character) is replaced rather than failing every later save.
     std::string bytes = file.dump(-1, ' ', false, Json::error_handler_t::replace);
     std::string error;
+    RemoveStaleTemporaries(*p);
     if (!WriteFileAtomically(*p, bytes, error)) return Fail(error);
     return true;
 }
@@ -219,7 +278,8 @@ SaveStore::Loaded SaveStore::LoadJson(const std::string& relative, const std::st
     }
     FileRead read = ReadRegularFile(*p, kMaxFileBytes, false);
     if (!read.Ok()) {
-        if (read.status != FileReadStatus::Missing) out.status = LoadStatus::Unreadable;
+        if (read.status == FileReadStatus::Failed) out.status = LoadStatus::Failed;
+        else if (read.status != FileReadStatus::Missing) out.status = LoadStatus::Unreadable;
         out.error = p->string() + ": " + read.error;
         return out;
     }
@@ -245,6 +305,7 @@ bool SaveStore::DeleteFolder(const std::string& relative) {
     auto p = Resolve(relative);
     if (!p || fs::path(relative).lexically_normal().empty() || fs::path(relative).lexically_normal() == ".")
         return Fail("'" + relative + "' is not a folder inside the save folder");
+    if (RefusedForLock(relative)) return false;
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(*p, ec))) return Fail(p->string() + ": no such folder");
     fs::remove_all(*p, ec);
@@ -278,7 +339,7 @@ std::optional<uint64_t> SaveStore::FolderSize(const std::string& relative) const
 std::optional<fs::path> SaveStore::SetAside(const std::string& relative) {
     auto p = Resolve(relative);
     std::error_code ec;
-    if (!p || !fs::exists(fs::symlink_status(*p, ec))) return std::nullopt;
+    if (!p || !fs::exists(fs::symlink_status(*p, ec)) || RefusedForLock(relative)) return std::nullopt;
     std::string stamp = DateTime::UtcNow().ToStoredText();
     for (char& c : stamp)
         if (c == ':' || c == '.') c = '-';

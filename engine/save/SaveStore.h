@@ -3,7 +3,9 @@
 // Writes are atomic (temporary file, flush, fsync, rename, fsync of the folder), so a crash at any point
 // leaves either the old file or the new one, never half of either. Paths that would leave the root
 // ("..", absolute paths, links that lead out) are refused; only regular files of a bounded size are read,
-// and a temporary file is always created new, so a link planted in its place is never written through.
+// and a temporary file is always created new under a name of its own, so a link planted in its place is
+// never written through and no writer can rename another's bytes into place. A running game holds its
+// root with an advisory lock; a store that found the root held by another process writes nothing.
 #include "engine/data/Fields.h"
 
 #include <cstdint>
@@ -19,6 +21,18 @@ namespace engine {
 class SaveStore {
 public:
     explicit SaveStore(std::filesystem::path root);
+    ~SaveStore();
+    SaveStore(const SaveStore&) = delete;
+    SaveStore& operator=(const SaveStore&) = delete;
+
+    // The lock file in the root that a running game holds.
+    static constexpr const char* LockFileName = ".lock";
+    enum class RootLock { NotTried, Held, InUse, Unavailable };
+    // Takes the root's advisory lock (creating the root), held until the store is destroyed. InUse: another
+    // process holds it, and from then on every write of this store is refused. Unavailable: the lock file
+    // could not be made (a read-only folder); writes are tried as usual.
+    RootLock LockRoot();
+    RootLock LockState() const { return lock_; }
 
     // The root of the running game: the --save-root option, else $XDG_DATA_HOME/<gameFolder>, else
     // ~/.local/share/<gameFolder>.
@@ -33,7 +47,9 @@ public:
     // Anything at all is at the path (a file, a folder, a link, a FIFO), without following links.
     bool Occupied(const std::string& relative) const;
 
-    enum class LoadStatus { Ok, Missing, Unreadable, NoKey, BadRecord };
+    // Unreadable: the content is damaged (or not a regular file); Failed: the file is there but reading
+    // it failed just now (an I/O error), which says nothing about its content.
+    enum class LoadStatus { Ok, Missing, Unreadable, NoKey, BadRecord, Failed };
     struct Loaded {
         LoadStatus status = LoadStatus::Missing;
         Json value;
@@ -103,17 +119,22 @@ public:
 
 private:
     bool Fail(std::string message) const;
+    bool RefusedForLock(const std::string& what) const;
+    void RemoveStaleTemporaries(const std::filesystem::path& file) const;
     void RememberUnknownFields(const std::string& relative, const std::string& key, Json& unknown,
                                const std::vector<std::string>& warnings) const;
     void KeepUnknownFields(const std::string& relative, Json& value) const;
 
     std::filesystem::path root_;
+    RootLock lock_ = RootLock::NotTried;
+    int lockFd_ = -1;
     mutable std::string lastError_;
     mutable std::map<std::string, Json> unknown_;  // per file: fields read but not declared
     mutable std::set<std::string> warned_;         // files whose unknown fields were logged
 };
 
-// Writes bytes to a file atomically (see above); false with a message on failure.
+// Writes bytes to a file atomically (see above); false with a message on failure. The temporary is
+// "<name>.tmp-<unique>" beside the file.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string& error);
 
 }  // namespace engine

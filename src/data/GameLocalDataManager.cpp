@@ -2,6 +2,7 @@
 
 #include "engine/core/Guid.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Engine.h"
 #include "game/TimeUtility.h"
@@ -18,12 +19,24 @@ constexpr const char* kUserKey = "UserData";
 }  // namespace
 
 engine::SaveStore& GameLocalDataManager::Store() {
-    if (!store_) store_ = std::make_unique<engine::SaveStore>(engine::SaveStore::DefaultRoot(GameFolderName));
+    if (!store_) OpenStore(engine::SaveStore::DefaultRoot(GameFolderName));
     return *store_;
 }
 
-void GameLocalDataManager::UseStoreRoot(const std::filesystem::path& root) {
+void GameLocalDataManager::UseStoreRoot(const std::filesystem::path& root) { OpenStore(root); }
+
+void GameLocalDataManager::OpenStore(const std::filesystem::path& root) {
+    store_.reset();  // lets go of the old root first
     store_ = std::make_unique<engine::SaveStore>(root);
+    switch (store_->LockRoot()) {
+        case engine::SaveStore::RootLock::InUse:
+            Log::Error("存档目录正被另一个运行中的游戏使用，本次运行不写入存档：" + store_->RootPath());
+            break;
+        case engine::SaveStore::RootLock::Unavailable:
+            Log::Warning("存档目录无法加锁：" + store_->LastError());
+            break;
+        default: break;
+    }
 }
 
 void GameLocalDataManager::ShowToast(const std::string& text) {
@@ -35,9 +48,16 @@ void GameLocalDataManager::ShowToast(const std::string& text) {
 }
 
 bool GameLocalDataManager::CheckFileName(const ArchiveData& archive, const char* operation) {
-    if (engine::IsGuid(archive._FileName)) return true;
-    Log::ErrorF("存档文件名无效，{0}已取消：\"{1}\"", operation, archive._FileName);
-    return false;
+    if (!engine::IsGuid(archive._FileName)) {
+        Log::ErrorF("存档文件名无效，{0}已取消：\"{1}\"", operation, archive._FileName);
+        return false;
+    }
+    // A name that is not text would be stored with a replacement character and never found again.
+    if (!engine::IsValidUtf8(archive._ArchiveName)) {
+        Log::ErrorF("存档名称不是有效的 UTF-8 文字，{0}已取消", operation);
+        return false;
+    }
+    return true;
 }
 
 void GameLocalDataManager::CreateArchive(const std::shared_ptr<ArchiveData>& archiveData,
@@ -57,7 +77,11 @@ void GameLocalDataManager::CreateArchive(const std::shared_ptr<ArchiveData>& arc
     }
     archiveData->InitData();
     if (!Store().Save(ArchiveFile(archiveData->_FileName), kArchiveKey, *archiveData)) {
-        Log::Error("创建存档失败：" + Store().LastError());
+        const std::string why = Store().LastError();
+        // The folder was not there before: an empty one left behind would be an unreadable archive.
+        if (Store().FolderExists(folder) && !Store().DeleteFolder(folder))
+            Log::Error("创建失败的存档文件夹未能删除：" + Store().LastError());
+        Log::Error("创建存档失败：" + why);
         if (onFailure) onFailure();
         return;
     }
@@ -77,9 +101,13 @@ bool GameLocalDataManager::SaveArchiveData(const std::shared_ptr<ArchiveData>& a
     return true;
 }
 
-void GameLocalDataManager::SaveCurrentArchive() {
-    SaveArchiveData(currentArchiveData);
+bool GameLocalDataManager::SaveCurrentArchive() {
+    if (currentArchiveData && !SaveArchiveData(currentArchiveData)) {
+        ShowToast("存档保存失败：" + currentArchiveData->_ArchiveName);
+        return false;
+    }
     Log::Info("保存当前存档数据完成");
+    return true;
 }
 
 void GameLocalDataManager::ArchiveRename(const std::shared_ptr<ArchiveData>& archiveData) {
@@ -104,7 +132,20 @@ void GameLocalDataManager::DeleteArchiveData(const std::shared_ptr<ArchiveData>&
     Log::Info("删除" + archiveData->_ArchiveName + "存档数据完成");
 }
 
-std::vector<std::shared_ptr<ArchiveData>> GameLocalDataManager::GetAllArchiveData() {
+namespace {
+
+// The stored name of an archive whose record did not read, when its text still holds one.
+std::optional<std::string> StoredName(const engine::SaveStore::Loaded& loaded) {
+    if (loaded.status != engine::SaveStore::LoadStatus::BadRecord || !loaded.value.is_object()) return std::nullopt;
+    auto it = loaded.value.find("_ArchiveName");
+    if (it == loaded.value.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<ArchiveData>> GameLocalDataManager::GetAllArchiveData(
+    std::vector<UnreadableArchive>* unreadable) {
     std::vector<std::shared_ptr<ArchiveData>> out;
     if (!Store().FolderExists(filePath())) {
         Log::Info("暂无存档");
@@ -116,10 +157,12 @@ std::vector<std::shared_ptr<ArchiveData>> GameLocalDataManager::GetAllArchiveDat
         auto archive = std::make_shared<ArchiveData>();
         auto loaded = Store().Load(file, kArchiveKey, *archive);
         if (!loaded.Ok()) {
-            if (loaded.status != engine::SaveStore::LoadStatus::Missing || Store().FileExists(file))
+            if (loaded.status != engine::SaveStore::LoadStatus::Missing || Store().FileExists(file)) {
                 Log::Error("存档无法读取，已跳过：" + loaded.error);
-            else
+                if (unreadable) unreadable->push_back({name, StoredName(loaded), loaded.error});
+            } else {
                 Log::Error("存档文件缺失，已跳过：" + loaded.error);
+            }
             continue;
         }
         if (archive->_FileName != name) {
@@ -137,6 +180,13 @@ int64_t GameLocalDataManager::GetFolderSize(const std::shared_ptr<ArchiveData>& 
     return size ? static_cast<int64_t>(*size) : 0;
 }
 
+namespace {
+bool IsDamaged(engine::SaveStore::LoadStatus status) {
+    using S = engine::SaveStore::LoadStatus;
+    return status == S::Unreadable || status == S::NoKey || status == S::BadRecord;
+}
+}  // namespace
+
 std::shared_ptr<UserData> GameLocalDataManager::InitUserData() {
     auto user = std::make_shared<UserData>();
     const std::string file = GetLocalDataPath("UserData");
@@ -144,6 +194,10 @@ std::shared_ptr<UserData> GameLocalDataManager::InitUserData() {
         auto loaded = Store().Load(file, kUserKey, *user);
         if (loaded.Ok()) {
             Log::Info("存在用户配置，直接获取");
+        } else if (loaded.status == engine::SaveStore::LoadStatus::Failed) {
+            // Reading failed, which says nothing of the file: it stays as it is for the next run.
+            Log::Error("用户配置读取失败，本次使用默认设置：" + loaded.error);
+            user = std::make_shared<UserData>();
         } else {
             // Defaults for this run; the damaged file is kept beside, out of the way of the next save.
             auto aside = Store().SetAside(file);
@@ -161,7 +215,7 @@ void GameLocalDataManager::SaveUserData(const std::shared_ptr<UserData>& userDat
     currentUserData = userData;
     const std::string file = GetLocalDataPath("UserData");
     // A damaged settings file is kept beside rather than replaced.
-    if (Store().Occupied(file) && !Store().LoadJson(file, kUserKey).Ok()) {
+    if (Store().Occupied(file) && IsDamaged(Store().LoadJson(file, kUserKey).status)) {
         if (auto aside = Store().SetAside(file))
             Log::Error("用户配置无法读取，原文件已另存为 " + aside->filename().string());
     }

@@ -7,7 +7,8 @@
 //   LocalData/<_FileName>/ArchiveData.sav   key "ArchiveData"
 //   LocalData/UserData.sav                  key "UserData"
 // `_FileName` names a folder only when it is a well-formed GUID; an unreadable file is logged, kept and
-// never overwritten by a listing or a settings load.
+// never overwritten by a listing or a settings load. The manager holds the save root while the game runs
+// (an advisory lock): a second game on the same root writes nothing there.
 #include "core/SingletonObject.h"
 #include "data/ArchiveData.h"
 #include "data/UserData.h"
@@ -39,17 +40,26 @@ public:
     static std::string terrainChunkLocalDataPath() { return "LocalData/TerrainChunkLocalData/"; }
     static std::string GetLocalDataPath(const std::string& fileName) { return filePath() + fileName + ".sav"; }
 
+    // An archive folder whose file could not be read: kept, shown as unreadable, never replaced.
+    struct UnreadableArchive {
+        std::string folder;                // the `_FileName` the folder is named by
+        std::optional<std::string> name;   // the stored `_ArchiveName` when the text still tells it
+        std::string error;
+    };
+
     void CreateArchive(const std::shared_ptr<ArchiveData>& archiveData, const std::function<void()>& onSuccess = {},
                        const std::function<void()>& onFailure = {});
-    // False when nothing was written (no archive, a malformed `_FileName`, a failed write).
+    // False when nothing was written (no archive, a malformed `_FileName` or name, a failed write).
     bool SaveArchiveData(const std::shared_ptr<ArchiveData>& archiveData);
-    void SaveCurrentArchive();
-    void SaveAll() { SaveCurrentArchive(); }
+    // False (after a toast) when there was an archive and it could not be written.
+    bool SaveCurrentArchive();
+    bool SaveAll() { return SaveCurrentArchive(); }
     void ArchiveRename(const std::shared_ptr<ArchiveData>& archiveData);
     void DeleteArchive(const std::shared_ptr<ArchiveData>& archiveData) { DeleteArchiveData(archiveData); }
     void DeleteArchiveData(const std::shared_ptr<ArchiveData>& archiveData);
-    // Fresh records of every readable archive; damaged or foreign folders are logged and skipped.
-    std::vector<std::shared_ptr<ArchiveData>> GetAllArchiveData();
+    // Fresh records of every readable archive; damaged or foreign folders are logged and skipped. The
+    // archive folders that could not be read go to `unreadable` when given.
+    std::vector<std::shared_ptr<ArchiveData>> GetAllArchiveData(std::vector<UnreadableArchive>* unreadable = nullptr);
     int64_t GetFolderSize(const std::shared_ptr<ArchiveData>& archiveData);
     std::shared_ptr<UserData> InitUserData();
     void SaveUserData(const std::shared_ptr<UserData>& userData);
@@ -58,6 +68,8 @@ public:
     engine::SaveStore& Store();
     // Points the manager at another root (tests, tools).
     void UseStoreRoot(const std::filesystem::path& root);
+    // False when another running game holds the save root (nothing is written there then).
+    bool HoldsSaveRoot() { return Store().LockState() != engine::SaveStore::RootLock::InUse; }
 
     // The short message players see (the one-second toast), also logged.
     static void ShowToast(const std::string& text);
@@ -69,8 +81,9 @@ private:
     static std::string ArchiveFile(const std::string& fileName) {
         return GetLocalDataPath(fileName + "/" + "ArchiveData");
     }
-    // True when `_FileName` may name a folder; otherwise logs why not.
+    // True when `_FileName` may name a folder and the name is text; otherwise logs why not.
     static bool CheckFileName(const ArchiveData& archive, const char* operation);
+    void OpenStore(const std::filesystem::path& root);
 
     std::unique_ptr<engine::SaveStore> store_;
 };

@@ -4,6 +4,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Guid.h"
 #include "engine/core/Random.h"
+#include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/render/Quality.h"
 #include "engine/scene/SceneManager.h"
@@ -68,7 +69,9 @@ void GameManager::InitUIManager() {
 }
 
 void GameManager::QuitGame() {
-    if (GameLocalDataManager* data = GameLocalDataManager::Instance()) data->SaveAll();
+    GameLocalDataManager* data = GameLocalDataManager::Instance();
+    // A failed save says so in a toast; the game stays for that second so the player sees it.
+    if (data != nullptr && !data->SaveAll()) return DelayAction([] { engine::Application::Quit(); }, 1.0f);
     engine::Application::Quit();
 }
 
@@ -217,8 +220,20 @@ void GameManager::DelayAction(std::function<void()> Complete, float timer) {
 std::shared_ptr<ArchiveData> GameManager::FindOrMakeArchive(const std::string& archiveName) {
     GameLocalDataManager* data = GameLocalDataManager::Instance();
     if (data == nullptr) return nullptr;
-    for (const auto& a : data->GetAllArchiveData())
+    if (!engine::IsValidUtf8(archiveName) || engine::IsBlankText(archiveName)) {
+        engine::Log::Error("存档名称必须是非空的 UTF-8 文字，未打开也未创建存档");
+        return nullptr;
+    }
+    std::vector<GameLocalDataManager::UnreadableArchive> unreadable;
+    for (const auto& a : data->GetAllArchiveData(&unreadable))
         if (a && a->_ArchiveName == archiveName) return a;
+    // An archive that did not read may be this one: a namesake made now would hide it for good.
+    for (const auto& u : unreadable)
+        if (!u.name || *u.name == archiveName) {
+            engine::Log::Error(fmt::format(fmt::runtime("存档 {0} 无法读取，可能就是“{1}”，未创建同名存档：{2}"), u.folder,
+                                           archiveName, u.error));
+            return nullptr;
+        }
     auto made = std::make_shared<ArchiveData>();
     made->_FileName = engine::NewGuid();
     made->_ArchiveName = archiveName;

@@ -27,7 +27,6 @@ void SetLabel(const engine::Handle<engine::TextLabel>& label, const std::string&
     if (engine::TextLabel* l = label.Get()) l->SetText(text);
 }
 
-bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
 
 }  // namespace
 
@@ -116,6 +115,21 @@ void ArchiveGrid::InitGrid(const std::shared_ptr<ArchiveData>& data) {
     }
 }
 
+void ArchiveGrid::InitUnreadableGrid(const GameLocalDataManager::UnreadableArchive& archive) {
+    SetLabel(archiveName, "存档无法读取：" + (archive.name ? *archive.name : archive.folder));
+    SetLabel(archiveSeed, "存档文件夹：" + archive.folder);
+    for (auto* label : {&archiveCreateTime, &archiveSaveTime, &archiveVersion, &archiveSize, &gameDay, &playPos,
+                        &copperCoin, &sliverCoin, &goldCoin, &magicCoin, &runeCoin})
+        SetLabel(*label, "");
+    // Kept as it is on disk: nothing on this card may start, rename or delete what could not be read.
+    for (auto* button : {&startGame, &deleteArchive, &rename})
+        if (engine::Button* b = button->Get()) b->interactable = false;
+    if (engine::TextLabel* name = archiveName.Get()) {
+        engine::LayoutGroup::ForceRebuild(name->Owner());
+        if (engine::SceneObject* parent = name->Owner()->Parent()) engine::LayoutGroup::ForceRebuild(parent);
+    }
+}
+
 void ArchiveGrid::StartGame(const std::shared_ptr<ArchiveData>& data) {
     ClickSound();
     if (engine::Button* b = startGame.Get()) {
@@ -154,7 +168,11 @@ void ArchiveGrid::Rename(const std::shared_ptr<ArchiveData>& data) {
     engine::Handle<ArchiveGrid> self(this);
     input->WaitGetInputText([self, data](const std::string& text) {
         ClickSound();
-        if (IsBlank(text)) {
+        if (!engine::IsValidUtf8(text)) {
+            GameLocalDataManager::ShowToast(InvalidNameToast);
+            return;
+        }
+        if (engine::IsBlankText(text)) {
             GameLocalDataManager::ShowToast("输入不能为空");
             return;
         }

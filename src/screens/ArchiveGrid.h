@@ -2,6 +2,7 @@
 // One card of the archive list: the archive's facts, and start, delete and rename. The card shows the
 // record it was handed and keeps no copy: rename writes into that record.
 #include "data/ArchiveData.h"
+#include "data/GameLocalDataManager.h"
 #include "engine/data/Fields.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Controls.h"
@@ -34,6 +35,11 @@ public:
 
     void Reflect(engine::Fields& f) override;
     void InitGrid(const std::shared_ptr<ArchiveData>& data);
+    // A card for an archive folder that could not be read: its name or folder, and no button that acts.
+    void InitUnreadableGrid(const GameLocalDataManager::UnreadableArchive& archive);
+
+    // Refused names: a text that is not well-formed UTF-8 (cut mid-character).
+    static constexpr const char* InvalidNameToast = "存档名称含有无效字符";
 
     // "yyyy年MM月dd日 HH时mm分ss秒fff毫秒" in local time.
     static std::string FormatTime(engine::DateTime time);

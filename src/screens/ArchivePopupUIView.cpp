@@ -32,7 +32,8 @@ void ArchivePopupUIView::RefreshGridView() {
     GameLocalDataManager* manager = GameLocalDataManager::Instance();
     engine::SceneObject* parent = archiveParent.Get();
     if (manager == nullptr || parent == nullptr) return;
-    const auto archives = manager->GetAllArchiveData();
+    std::vector<GameLocalDataManager::UnreadableArchive> unreadable;
+    const auto archives = manager->GetAllArchiveData(&unreadable);
     Utility::SceneObjectRelate::ClearChildrenImmediate(parent);
     if (!archiveGrid) {
         engine::Log::Error("ArchivePopupUIView: no card template");
@@ -47,6 +48,10 @@ void ArchivePopupUIView::RefreshGridView() {
         card->onRenameComplete.AddListener([self] {
             if (ArchivePopupUIView* p = self.Get()) p->RefreshGridView();
         });
+    }
+    for (const auto& archive : unreadable) {
+        engine::SceneObject* o = engine::Engine::Current().Instantiate(*archiveGrid, parent);
+        if (ArchiveGrid* card = o ? o->Get<ArchiveGrid>() : nullptr) card->InitUnreadableGrid(archive);
     }
 }
 

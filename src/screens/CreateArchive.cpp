@@ -5,6 +5,8 @@
 #include "data/GameUtility.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/Text.h"
+#include "screens/ArchiveGrid.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/SceneObject.h"
 #include "game/TimeUtility.h"
@@ -17,7 +19,6 @@ ENGINE_REGISTER_COMPONENT(CreateArchive);
 
 namespace {
 constexpr const char* kSpace = " \t\r\n\f\v";
-bool IsBlank(const std::string& s) { return s.find_first_not_of(kSpace) == std::string::npos; }
 }  // namespace
 
 std::optional<int> CreateArchive::ParseSeed(const std::string& text) {
@@ -71,7 +72,11 @@ void CreateArchive::CloseView() {
 
 void CreateArchive::Create() {
     const std::string name = inputArchiveName ? inputArchiveName->Text() : std::string();
-    if (IsBlank(name)) {
+    if (!engine::IsValidUtf8(name)) {
+        GameLocalDataManager::ShowToast(ArchiveGrid::InvalidNameToast);
+        return;
+    }
+    if (engine::IsBlankText(name)) {
         GameLocalDataManager::ShowToast("存档名称不能为空");
         return;
     }

@@ -36,6 +36,33 @@ TEST(UtilityText, NumberFormats) {
     EXPECT_EQ(FormatGeneral(0.1f), "0.1");
 }
 
+TEST(UtilityText, Utf8ValidityAndBlankText) {
+    const struct {
+        const char* what;
+        std::string text;
+        bool valid, blank;
+    } cases[] = {
+        {"empty", "", true, true},
+        {"ascii spaces", " \t\r\n", true, true},
+        {"full-width spaces", "\u3000\u3000", true, true},
+        {"other unicode spaces", "\u00a0\u2003\u2028\u202f\u205f", true, true},
+        {"a name between spaces", "\u3000名\u3000", true, false},
+        {"zero-width space is not white space", "\u200b", true, false},
+        {"four-byte character", "\U0001F600", true, false},
+        {"cut mid-character", "名\xe5\x90", false, false},
+        {"stray continuation", "\x80", false, false},
+        {"stray lead byte", "A\xff" "B", false, false},
+        {"overlong slash", "\xc0\xaf", false, false},
+        {"surrogate", "\xed\xa0\x80", false, false},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", false, false},
+        {"cut full-width space", "\xe3\x80", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine::IsValidUtf8(c.text), c.valid) << c.what;
+        EXPECT_EQ(engine::IsBlankText(c.text), c.blank) << c.what;
+    }
+}
+
 TEST(UtilityParse, ColoursAndVectors) {
     LogCapture log;
     Log::SetConsole(false);

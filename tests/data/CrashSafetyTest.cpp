@@ -96,7 +96,8 @@ TEST_F(EngineTest, KilledMidSaveLeavesEveryArchiveWhole) {
         ASSERT_TRUE(WIFSIGNALED(status));
 
         for (const auto& a : archives)
-            if (std::filesystem::exists(root.Path() / "LocalData" / a->_FileName / "ArchiveData.sav.tmp")) ++midWrite;
+            for (const auto& e : std::filesystem::directory_iterator(root.Path() / "LocalData" / a->_FileName))
+                if (e.path().filename().string().rfind("ArchiveData.sav.tmp-", 0) == 0) ++midWrite;
         auto listed = manager->GetAllArchiveData();
         ASSERT_EQ(listed.size(), 3u) << "round " << round;
         int highest = 0;

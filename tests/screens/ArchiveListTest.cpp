@@ -7,6 +7,7 @@
 #include "engine/core/Guid.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Canvas.h"
+#include "game/LoadingPopupUIView.h"
 #include "screens/ArchiveGrid.h"
 #include "screens/ArchivePopupUIView.h"
 #include "screens/CreateArchive.h"
@@ -258,6 +259,74 @@ TEST_F(ArchiveListTest, RenameRefusesBlankTextAndRebuildsEveryCardFromDisk) {
     input->inputName->SetText("不要");
     ASSERT_TRUE(Click(input->cancle));
     EXPECT_EQ(Data().GetAllArchiveData()[0]->_ArchiveName, " 新名");
+}
+
+// White space of every kind is blank (the full-width space among it), and a text cut mid-character is
+// refused before it reaches the store; in the rename popup and in the creation form alike.
+TEST_F(ArchiveListTest, BlankAndMalformedNamesAreRefusedInRenameAndCreation) {
+    BootSignedIn();
+    Make("原名");
+    auto* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    const struct {
+        const char* what;
+        std::string text;
+        const char* toast;
+    } cases[] = {
+        {"full-width spaces", "\u3000\u3000", "输入不能为空"},
+        {"mixed spaces", " \u3000\t\u00a0\u2003", "输入不能为空"},
+        {"cut mid-character", "新\xe5\x90", ArchiveGrid::InvalidNameToast},
+        {"stray byte", "A\xff" "B", ArchiveGrid::InvalidNameToast},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frames(1);
+        ASSERT_TRUE(Click(Cards(list)[0]->rename));
+        auto* input = UI().TryGetUIView<InputPopupUIView>();
+        ASSERT_NE(input, nullptr);
+        Frames(1);
+        input->inputName->SetText(c.text);
+        ASSERT_TRUE(Click(input->confire));
+        EXPECT_EQ(Toasts().back(), c.toast);
+        EXPECT_EQ(Data().GetAllArchiveData()[0]->_ArchiveName, "原名");
+    }
+
+    auto* form = OpenForm(list);
+    ASSERT_NE(form, nullptr);
+    const struct {
+        std::string text;
+        const char* toast;
+    } names[] = {{"\u3000", "存档名称不能为空"}, {"\u3000 \u2028", "存档名称不能为空"}, {"山\xe8", ArchiveGrid::InvalidNameToast}};
+    for (const auto& n : names) {
+        form->inputArchiveName->SetText(n.text);
+        ASSERT_TRUE(Click(form->create));
+        EXPECT_EQ(Toasts().back(), n.toast);
+    }
+    EXPECT_EQ(Data().GetAllArchiveData().size(), 1u);
+    EXPECT_NE(E().FindFirst<CreateArchive>(), nullptr);
+}
+
+// An archive that could not be read has a card that says so, and nothing on it acts on the archive.
+TEST_F(ArchiveListTest, AnUnreadableArchiveIsListedAsUnreadable) {
+    BootSignedIn();
+    auto good = Make("好的");
+    auto bad = Make("读不了");
+    const std::filesystem::path file = root_.Path() / "LocalData" / bad->_FileName / "ArchiveData.sav";
+    TempDir::WriteTo(file, "{\"ArchiveData\": {\"_ArchiveName\": \"读不了\", \"_ArchiveSeed\": []}}");
+    auto* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    auto cards = Cards(list);
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0]->archiveName->Text(), "存档名称：好的");
+    EXPECT_EQ(cards[1]->archiveName->Text(), "存档无法读取：读不了");
+    EXPECT_EQ(cards[1]->archiveSeed->Text(), "存档文件夹：" + bad->_FileName);
+    for (auto* b : {&cards[1]->startGame, &cards[1]->deleteArchive, &cards[1]->rename}) EXPECT_FALSE((*b)->interactable);
+    Click(cards[1]->deleteArchive);
+    Click(cards[1]->startGame);
+    Frames(1);
+    EXPECT_EQ(UI().TryGetUIView<WarnPopupUIView>(), nullptr);
+    EXPECT_EQ(UI().TryGetUIView<LoadingPopupUIView>(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 TEST_F(ArchiveListTest, ReturnClosesTheList) {
