@@ -41,6 +41,15 @@ public:
         return std::dynamic_pointer_cast<T>(group->localConfigGroup.At(uuid));
     }
 
+    // The same without the hard failure, for keys that come from outside data (a save archive): none for
+    // an unregistered key too.
+    template <class T>
+    static std::shared_ptr<T> FindConfig(const std::string& uuid) {
+        const LocalConfigGroup* group = Group();
+        if (group == nullptr || !group->localConfigGroup.Contains(uuid)) return nullptr;
+        return std::dynamic_pointer_cast<T>(group->localConfigGroup.At(uuid));
+    }
+
     // A new map of every registered asset of kind T, in registry order; none when there is no registry.
     template <class T>
     static std::optional<ConfigMap<T>> GetAllConfig() {

@@ -22,6 +22,7 @@ public:
         // Throws on a duplicate key, like a map's add.
         void Add(const std::string& key, std::shared_ptr<Config> config);
         const std::shared_ptr<Config>& At(const std::string& key) const;  // throws for an unknown key
+        bool Contains(const std::string& key) const { return index_.count(key) != 0; }
         size_t Count() const { return order_.size(); }
         const std::vector<std::shared_ptr<Config>>& InOrder() const { return order_; }
 

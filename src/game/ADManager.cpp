@@ -1,14 +1,14 @@
 #include "game/ADManager.h"
 
 #include "core/MainThreadDispatcher.h"
+#include "data/GameLocalDataManager.h"
+#include "game/AdvertisingSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/data/Fields.h"
 #include "game/LocalAdvertisingSdk.h"
 
 #include <nlohmann/json.hpp>
-
-#include <fstream>
 
 ENGINE_REGISTER_COMPONENT(ADManager);
 
@@ -22,19 +22,12 @@ void ADManager::OnCreate() {
     if (!sdk_) sdk_ = std::make_shared<LocalAdvertisingSdk>();
     // A manager made on first use takes its ids from the settings file; one set up by a test keeps its own.
     if (!appID.empty() || !appKey.empty()) return;
-    std::ifstream in(engine::Engine::Current().GetAssets().PathOf(SettingsKey, ".json"));
-    if (!in) {
-        engine::Log::Error("广告设置文件缺失：" + std::string(SettingsKey));
-        return;
-    }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (!j.is_object()) {
-        engine::Log::Error("广告设置文件无法读取：" + std::string(SettingsKey));
-        return;
-    }
-    appID = j.value("appID", "");
-    appKey = j.value("appKey", "");
-    mPlacementId_rewardvideo_all = j.value("mPlacementId_rewardvideo_all", "");
+    GameLocalDataManager* data = GameLocalDataManager::Instance();
+    const AdvertisingSettings settings = AdvertisingSettings::Load(
+        engine::Engine::Current().GetAssets().PathOf(SettingsKey, ".json"), data ? data->Store().Root() : "");
+    appID = settings.appID;
+    appKey = settings.appKey;
+    mPlacementId_rewardvideo_all = settings.placementId;
 }
 
 void ADManager::OnStart() {

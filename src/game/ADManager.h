@@ -13,7 +13,7 @@
 
 class ADManager : public SingletonObject<ADManager> {
 public:
-    // Read from the settings file when the manager is made; never written in code.
+    // Read from the settings (see AdvertisingSettings) when the manager is made; never written in code.
     std::string appID;
     std::string appKey;
     std::string mPlacementId_rewardvideo_all;

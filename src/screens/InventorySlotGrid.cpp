@@ -1,5 +1,7 @@
 #include "screens/InventorySlotGrid.h"
 
+#include "engine/core/Log.h"
+
 #include "GameConfig/GameConfigUtility.h"
 #include "GameConfig/ItemConfig.h"
 #include "data/GameAttributeUtilies.h"
@@ -56,6 +58,12 @@ void InventorySlotGrid::InitGrid(const HoldItem* holdItem, int index, std::funct
         });
     }
     currentHoldItem.reset();
+    // A stack whose item is no longer in the game (an archive from another version) shows as an empty
+    // slot instead of failing the whole quick bar.
+    if (holdItem != nullptr && !GameConfigUtility::FindConfig<ItemConfig>(holdItem->itemConfigID)) {
+        engine::Log::Warning("快捷栏物品的配置不存在，该格按空格显示：" + holdItem->itemConfigID);
+        holdItem = nullptr;
+    }
     if (holdItem != nullptr) currentHoldItem = *holdItem;
     SetGridInfo(holdItem);
 }
@@ -72,6 +80,7 @@ void InventorySlotGrid::SetNull() {
 void InventorySlotGrid::SetGridInfo(const HoldItem* holdItem) {
     if (holdItem == nullptr) return;
     const auto config = GameConfigUtility::GetConfig<ItemConfig>(holdItem->itemConfigID);
+    if (!config) return;
     if (engine::Image* icon = itemIcon.Get()) {
         icon->sprite = ItemGrid::SpriteOf(config->itemIcon);
         icon->Owner()->SetActive(true);

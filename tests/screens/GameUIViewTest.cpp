@@ -210,6 +210,29 @@ TEST_F(HudTest, QuickBarSlotsSelectionHighlightAndCounts) {
     for (auto* s : hud->InventorySlots()) EXPECT_FALSE(Highlighted(s));
 }
 
+// A stack whose item configuration the game no longer has (an archive of another version) shows as an
+// empty slot; the rest of the bar, and the HUD, are built as usual.
+TEST_F(HudTest, AQuickBarItemThatIsNoLongerInTheGameShowsAsAnEmptySlot) {
+    Player()._InventorySlotsCapacity = 7;
+    Give(Player()._InventorySlots, "Stone", 12, 7);  // slot 0
+    Give(Player()._InventorySlots, "Wood", 3, 7);    // slot 1
+    Player()._InventorySlots[0].itemConfigID = "00000000-0000-0000-0000-00000000dead";
+    PlayerControl* pc = World({0, 0, 0}, {0, 0, 0}, true)->cameraTarget->Get<PlayerControl>();
+    ASSERT_NE(pc, nullptr);
+    GameUIView* hud = OpenHud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(log_.Texts(LogLevel::Error).empty());
+    EXPECT_TRUE(log_.Contains("快捷栏物品的配置不存在，该格按空格显示：00000000-0000-0000-0000-00000000dead"));
+    auto slots = hud->InventorySlots();
+    ASSERT_EQ(slots.size(), 7u);
+    EXPECT_FALSE(slots[0]->currentHoldItem.has_value());
+    EXPECT_FALSE(slots[0]->itemIcon->Owner()->IsActiveLocally());
+    EXPECT_EQ(pc->HeldStack(), nullptr);  // the selected slot holds nothing the game knows
+    ASSERT_TRUE(slots[1]->currentHoldItem.has_value());
+    EXPECT_EQ(slots[1]->itemNumber->Text(), "3");
+    EXPECT_FALSE(TaskTexts(hud).empty());
+}
+
 TEST_F(HudTest, BarsFollowTheAttributeAndThePositionRoundsHalvesToEven) {
     GameUIView* hud = OpenHud();
     ASSERT_NE(hud, nullptr);

@@ -88,7 +88,7 @@ TEST_F(TowerTest, ListShowsLevelsWhosePrerequisitesAreClaimedWithTheirState) {
 
 TEST_F(TowerTest, RowCheckShowsThatLevelsDetailsAndBlankAreaTextShowsNoAreaCell) {
     Player()._CompletedTasks.push_back(Level("L0_FirstSteps")->configUUID);
-    Level("L0_Hunter")->levelAreaDescription = "  \t";
+    Level("L0_Hunter")->levelAreaDescription = "  \t\u3000\u3000";  // the full-width space is blank too
     TowerPopupUIView* tower = OpenTower();
     auto rows = Rows(tower);
     ASSERT_EQ(rows.size(), 3u);

@@ -4,6 +4,7 @@
 
 #include "core/MainThreadDispatcher.h"
 #include "game/ADManager.h"
+#include "game/AdvertisingSettings.h"
 #include "game/AdVideoPopupUIView.h"
 #include "game/LocalAdvertisingSdk.h"
 #include "ui/WarnPopupUIView.h"
@@ -168,4 +169,46 @@ TEST_F(RewardedVideoTest, TowerCreditsTenRuneCoinsAndSavesWhenTheRewardArrives) 
     EXPECT_EQ(warn->description->Text(), "获得10个符文币");
     ASSERT_TRUE(Press(warn->cancle));  // cancelling loses nothing
     EXPECT_EQ(Player()._RuneCoin, 110);
+}
+
+// The ids come from the game's file, then the user's data folder, then the environment, as the login's do.
+TEST(AdvertisingSettings, UserFileOverridesTheGameFileAndTheEnvironmentOverridesBoth) {
+    engine::Log::SetConsole(false);
+    engine::LogCapture log;
+    TempDir game, user;
+    game.Write("Advertising.json", R"({"appID": "game-id", "appKey": "game-key", "mPlacementId_rewardvideo_all": "game-p"})");
+    const auto file = game.Path() / "Advertising.json";
+    auto s = AdvertisingSettings::Load(file, user.Path());
+    EXPECT_TRUE(s.gameFileRead);
+    EXPECT_EQ(s.appID, "game-id");
+    EXPECT_EQ(s.placementId, "game-p");
+    user.Write(AdvertisingSettings::File, R"({"appID": "user-id", "mPlacementId_rewardvideo_all": "user-p"})");
+    s = AdvertisingSettings::Load(file, user.Path());
+    EXPECT_EQ(s.appID, "user-id");
+    EXPECT_EQ(s.appKey, "game-key");
+    EXPECT_EQ(s.placementId, "user-p");
+    setenv(AdvertisingSettings::AppKeyVariable, "env-key", 1);
+    setenv(AdvertisingSettings::PlacementVariable, "env-p", 1);
+    s = AdvertisingSettings::Load(file, user.Path());
+    unsetenv(AdvertisingSettings::AppKeyVariable);
+    unsetenv(AdvertisingSettings::PlacementVariable);
+    EXPECT_EQ(s.appID, "user-id");
+    EXPECT_EQ(s.appKey, "env-key");
+    EXPECT_EQ(s.placementId, "env-p");
+    // A damaged user file is named in a warning and changes nothing.
+    user.Write(AdvertisingSettings::File, "{not json");
+    s = AdvertisingSettings::Load(file, user.Path());
+    EXPECT_EQ(s.appID, "game-id");
+    EXPECT_TRUE(log.Contains("广告设置无法读取：" + (user.Path() / AdvertisingSettings::File).string()));
+    EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty());
+    engine::Log::SetConsole(true);
+}
+
+// The manager takes the user's file from the save root it writes to.
+TEST_F(TowerTest, TheAdvertisingManagerReadsTheUsersSettings) {
+    TempDir::WriteTo(root_.Path() / AdvertisingSettings::File, R"({"appID": "0123456789abcd"})");
+    ADManager* ad = ADManager::Instance();
+    ASSERT_NE(ad, nullptr);
+    EXPECT_EQ(ad->appID, "0123456789abcd");
+    EXPECT_EQ(ad->appKey, "73573fb305df6f9ea9e884c2b43eaad6");  // the game's own
 }
