@@ -1,10 +1,12 @@
 #include "engine/render/ImGuiLayer.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/TextLayout.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdarg>
@@ -164,6 +166,15 @@ SharedAtlas& Built() {
     return s;
 }
 
+// Wrapped text takes its lines from the same layout as every label.
+std::vector<TextLineSpan> WrappedLines(const ImFont* font, float fontSize, std::string_view utf8, float wrapWidth) {
+    const float scale = fontSize / font->FontSize;
+    return LayoutTextLines(utf8, wrapWidth, [font, scale](char32_t c) {
+        if (c == U'\r') return 0.0f;
+        return font->GetCharAdvance(c <= 0xFFFF ? static_cast<ImWchar>(c) : static_cast<ImWchar>(0xFFFD)) * scale;
+    });
+}
+
 void LogRecovery(void*, const char* format, ...) {
     char line[256];
     va_list args;
@@ -298,8 +309,13 @@ glm::vec2 ImGuiLayer::MeasureText(std::string_view utf8, float fontSize, float w
     RequireGlyphs(utf8);
     UpdateAtlas();
     const ImFont* font = FontFor(fontSize);
-    const ImVec2 size = font->CalcTextSizeA(fontSize, FLT_MAX, std::max(0.0f, wrapWidth), utf8.data(),
-                                            utf8.data() + utf8.size());
+    if (wrapWidth > 0.0f) {
+        const auto lines = WrappedLines(font, fontSize, utf8, wrapWidth);
+        float widest = 0.0f;
+        for (const TextLineSpan& l : lines) widest = std::max(widest, l.width);
+        return {widest, fontSize * static_cast<float>(lines.size())};
+    }
+    const ImVec2 size = font->CalcTextSizeA(fontSize, FLT_MAX, 0.0f, utf8.data(), utf8.data() + utf8.size());
     return {size.x, size.y};
 }
 
@@ -314,8 +330,17 @@ void ImGuiLayer::DrawText(ImDrawList& drawList, glm::vec2 position, float fontSi
                           std::string_view utf8, float wrapWidth) {
     if (utf8.empty()) return;
     RequireGlyphs(utf8);
-    drawList.AddText(FontFor(fontSize), fontSize, ImVec2(position.x, position.y), color, utf8.data(),
-                     utf8.data() + utf8.size(), std::max(0.0f, wrapWidth));
+    const ImFont* font = FontFor(fontSize);
+    if (wrapWidth > 0.0f) {
+        float y = position.y;
+        for (const TextLineSpan& l : WrappedLines(font, fontSize, utf8, wrapWidth)) {
+            if (l.end > l.begin)
+                drawList.AddText(font, fontSize, ImVec2(position.x, y), color, utf8.data() + l.begin, utf8.data() + l.end);
+            y += fontSize;
+        }
+        return;
+    }
+    drawList.AddText(font, fontSize, ImVec2(position.x, position.y), color, utf8.data(), utf8.data() + utf8.size());
 }
 
 ImFontAtlas& ImGuiLayer::Atlas() { return Built().atlas; }

@@ -5,6 +5,7 @@
 #include "engine/platform/Backend.h"
 #include "engine/render/ImGuiLayer.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/ui/UIRect.h"
 
 #include <imgui.h>
@@ -129,74 +130,70 @@ void TextLabel::Reflect(Fields& f) {
     f("wrap", wrap);
     f("shrinkToFit", shrinkToFit);
     f("shadow", shadow);
-    if (f.Reading()) ImGuiLayer::RequireGlyphs(text_);
+    if (f.Reading()) {
+        ImGuiLayer::RequireGlyphs(text_);
+        breaksValid_ = false;
+    }
 }
 
 void TextLabel::SetText(std::string text) {
     ImGuiLayer::RequireGlyphs(text);
     text_ = std::move(text);
+    breaksValid_ = false;
 }
 
 namespace {
 
-struct TextLine {
-    const char* begin;
-    const char* end;
-    float width;
-};
-
-// Explicit line breaks, then word wrapping at `wrapWidth` (0: none). CJK runs break between characters.
-std::vector<TextLine> LayoutLines(const ImFont* font, float size, const std::string& text, float wrapWidth) {
-    std::vector<TextLine> lines;
-    const char* s = text.data();
-    const char* end = s + text.size();
-    const float scale = size / font->FontSize;
-    while (s <= end) {
-        const char* nl = static_cast<const char*>(std::memchr(s, '\n', static_cast<size_t>(end - s)));
-        const char* lineEnd = nl ? nl : end;
-        const char* cur = s;
-        do {
-            const char* cut = lineEnd;
-            if (wrapWidth > 0.0f) {
-                cut = font->CalcWordWrapPositionA(scale, cur, lineEnd, wrapWidth);
-                if (cut == cur && cur < lineEnd) {  // one glyph wider than the box: take it anyway
-                    unsigned int c = 0;
-                    cut = cur + ImTextCharFromUtf8(&c, cur, lineEnd);
-                }
-            }
-            const float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, cur, cut).x;
-            lines.push_back({cur, cut, w});
-            cur = cut;
-            while (wrapWidth > 0.0f && cur < lineEnd && *cur == ' ') ++cur;  // a wrapped line drops its leading blanks
-        } while (cur < lineEnd);
-        if (!nl) break;
-        s = nl + 1;
-    }
-    return lines;
+float AdvanceOf(const ImFont* font, float scale, char32_t c) {
+    if (c == U'\r') return 0.0f;  // as ImGui draws it
+    return font->GetCharAdvance(c <= 0xFFFF ? static_cast<ImWchar>(c) : static_cast<ImWchar>(0xFFFD)) * scale;
 }
 
 }  // namespace
 
-void TextLabel::Draw(UIDrawContext& ctx, const UIRect& rect) {
-    if (text_.empty()) return;
-    const glm::vec2 min = rect.ScreenMin(), max = rect.ScreenMax();
-    const glm::vec2 box = max - min;
-    float size = fontSize * rect.PixelScale().y;
-    if (size < 1.0f) return;
-    const ImFont* font = ImGuiLayer::FontFor(size);
-    if (font == nullptr) return;
+TextLabel::Layout TextLabel::LayOut(const UIRect& rect) const {
+    Layout out;
+    const glm::vec2 box = rect.ScreenMax() - rect.ScreenMin();
+    out.size = fontSize * rect.PixelScale().y;
+    if (text_.empty() || out.size < 1.0f) return out;
+    out.font = ImGuiLayer::FontFor(out.size);
+    if (out.font == nullptr) return out;
     const float wrapWidth = wrap ? std::max(box.x, 1.0f) : 0.0f;
-    auto lines = LayoutLines(font, size, text_, wrapWidth);
+    if (wrap && !breaksValid_) {
+        breaks_ = LineBreakOpportunities(text_);
+        breaksValid_ = true;
+    }
+    const ImFont* font = out.font;
+    const float scale = out.size / font->FontSize;
+    out.lines = LayoutTextLines(text_, wrapWidth, [font, scale](char32_t c) { return AdvanceOf(font, scale, c); },
+                                wrap ? &breaks_ : nullptr);
     if (shrinkToFit && !wrap) {
         float widest = 0.0f;
-        for (const auto& l : lines) widest = std::max(widest, l.width);
-        const float byHeight = lines.empty() ? 1.0f : box.y / (size * static_cast<float>(lines.size()));
+        for (const auto& l : out.lines) widest = std::max(widest, l.width);
+        const float byHeight = out.lines.empty() ? 1.0f : box.y / (out.size * static_cast<float>(out.lines.size()));
         const float k = std::min(widest > box.x && widest > 0.0f ? box.x / widest : 1.0f, std::min(byHeight, 1.0f));
         if (k < 1.0f) {
-            size *= k;
-            for (auto& l : lines) l.width *= k;
+            out.size *= k;
+            for (auto& l : out.lines) l.width *= k;
         }
     }
+    return out;
+}
+
+std::vector<std::string> TextLabel::Lines(const UIRect& rect) const {
+    std::vector<std::string> out;
+    for (const TextLineSpan& l : LayOut(rect).lines) out.push_back(text_.substr(l.begin, l.end - l.begin));
+    return out;
+}
+
+void TextLabel::Draw(UIDrawContext& ctx, const UIRect& rect) {
+    const Layout layout = LayOut(rect);
+    if (layout.font == nullptr || layout.lines.empty()) return;
+    const glm::vec2 min = rect.ScreenMin(), max = rect.ScreenMax();
+    const glm::vec2 box = max - min;
+    const float size = layout.size;
+    const ImFont* font = layout.font;
+    const auto& lines = layout.lines;
     const int a = static_cast<int>(alignment);
     const int column = a % 3, row = a / 3;
     const float height = size * static_cast<float>(lines.size());
@@ -208,8 +205,10 @@ void TextLabel::Draw(UIDrawContext& ctx, const UIRect& rect) {
         float x = min.x + (column == 0 ? 0.0f : column == 1 ? (box.x - l.width) * 0.5f : box.x - l.width);
         const ImVec2 p(std::floor(x + 0.5f), std::floor(y + 0.5f));
         if (l.end > l.begin) {
-            if (shadow) ctx.list->AddText(font, size, ImVec2(p.x + o, p.y + o), shade, l.begin, l.end);
-            ctx.list->AddText(font, size, p, col, l.begin, l.end);
+            const char* b = text_.data() + l.begin;
+            const char* e = text_.data() + l.end;
+            if (shadow) ctx.list->AddText(font, size, ImVec2(p.x + o, p.y + o), shade, b, e);
+            ctx.list->AddText(font, size, p, col, b, e);
         }
         y += size;
     }

@@ -3,14 +3,17 @@
 // rectangle and, with its raycast flag on, is what the pointer hits there.
 #include "engine/scene/Component.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/TextLayout.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct ImDrawList;
+struct ImFont;
 
 namespace engine {
 
@@ -92,8 +95,20 @@ public:
     // Also asks the font atlas for every character of the text.
     void SetText(std::string text);
 
+    // The lines as drawn in `rect` (line feeds, then wrapping), with the font size after shrinking.
+    struct Layout {
+        const ImFont* font = nullptr;
+        float size = 0.0f;  // pixels
+        std::vector<TextLineSpan> lines;
+    };
+    Layout LayOut(const UIRect& rect) const;
+    std::vector<std::string> Lines(const UIRect& rect) const;
+
 private:
     std::string text_;
+    // Break opportunities depend on the text alone; worked out once per text, not every frame.
+    mutable std::vector<std::size_t> breaks_;
+    mutable bool breaksValid_ = false;
 };
 
 }  // namespace engine
