@@ -9,7 +9,10 @@
 #include "game/LoadingPopupUIView.h"
 #include "game/TimeUtility.h"
 #include "screens/CraftedItemView.h"
+#include "screens/ExchangeItemGrid.h"
+#include "screens/ExchangePopupView.h"
 #include "screens/ExchangeView.h"
+#include "screens/LevelDescriptionGrid.h"
 #include "screens/RestoreMoliView.h"
 #include "screens/StartUIView.h"
 #include "screens/StashView.h"
@@ -80,6 +83,19 @@ TEST_F(TowerWindowTest, HubAndEveryScreenShowTheirTexts) {
     ExpectText(shot, tower->moliProgress->Owner(), 100, "Moli");
     ExpectText(shot, tower->levelInfoTitle->Owner(), 100, "level title");
 
+    // In a narrower window the level description wraps, at places where Chinese text may break.
+    E().GetBackend().SetScreenSize({800, 600});
+    Frames(2);
+    Save("hub-800x600", shot);
+    auto* description = tower->levelDescriptionParent->GetInChildren<LevelDescriptionGrid>();
+    ASSERT_NE(description, nullptr);
+    ExpectText(shot, description->levelDescription->Owner(), 100, "level description");
+    const auto lines = description->levelDescription->Lines(*description->levelDescription->Owner()->Get<UIRect>());
+    EXPECT_GE(lines.size(), 2u);
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_NE(lines[i].rfind("。", 0), 0u) << lines[i];
+    E().GetBackend().SetScreenSize({1280, 720});
+    Frames(2);
+
     auto open = [&](const std::shared_ptr<Template>& t) { return engine_->Instantiate(*t, tower->Owner()); };
 
     SceneObject* o = open(tower->restoreMoliView);
@@ -109,6 +125,17 @@ TEST_F(TowerWindowTest, HubAndEveryScreenShowTheirTexts) {
     Save("exchange", shot);
     o->Get<ExchangeView>()->OpenPopup(Item("Blueprint_CopperSword"));
     Save("exchange-popup", shot);
+    // Both cells draw their item's icon in colour, not a blank white square.
+    auto* confirm = o->GetInChildren<ExchangePopupView>();
+    ASSERT_NE(confirm, nullptr);
+    for (ExchangeItemGrid* cell : {confirm->exchangeItemGrid.Get(), confirm->itemGrid.Get()}) {
+        ASSERT_NE(cell, nullptr);
+        auto [min, max] = Shot::Box(cell->itemIcon->Owner());
+        const int area = static_cast<int>((max.x - min.x) * (max.y - min.y));
+        const int white = shot.Count(min, max, [](const unsigned char* px) { return px[0] > 245 && px[1] > 245 && px[2] > 245; });
+        EXPECT_LT(white, area / 2) << cell->currentItemConfig->itemName;
+        EXPECT_GT(shot.Colourful(min, max), area / 20) << cell->currentItemConfig->itemName;
+    }
     engine_->Destroy(o);
     Frames(1);
 
