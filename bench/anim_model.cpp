@@ -1,6 +1,6 @@
 // Making a pooled copy of a resource model: building the cached model's tree (shared meshes and
 // material), against parsing the file again for each copy and against bare scene objects of the same
-// count (the floor any copy pays).
+// count (the floor any copy pays); and parsing the longest node chain a model may have.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonFile.h"
@@ -10,6 +10,7 @@
 #include "engine/ui/Sprite.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <vector>
 
@@ -74,6 +75,26 @@ void BM_ParseEachCopy(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ParseEachCopy)->Unit(benchmark::kMicrosecond);
+
+// Loading a model whose nodes form one chain as long as a model may have: the tree checks stay linear.
+void BM_ParseLongestChain(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    nlohmann::json j = {{"asset", {{"version", "2.0"}}}, {"scenes", {{{"nodes", {0}}}}}, {"nodes", nlohmann::json::array()}};
+    for (size_t i = 0; i < n; ++i) {
+        nlohmann::json node = {{"name", "N" + std::to_string(i)}};
+        if (i + 1 < n) node["children"] = {i + 1};
+        j["nodes"].push_back(node);
+    }
+    const std::string bytes = j.dump();
+    for (auto _ : state) {
+        std::string error;
+        auto model = engine::ModelAsset::Parse(bytes, "", error);
+        if (!model) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(model);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+BENCHMARK(BM_ParseLongestChain)->Arg(1024)->Arg(engine::ModelAsset::kMaxNodes)->Unit(benchmark::kMillisecond);
 
 // Floor: the same three scene objects with no components.
 void BM_BareObjects(benchmark::State& state) {

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+#include <tuple>
 
 namespace engine {
 
@@ -30,31 +32,47 @@ bool RefuseWrite(std::string* err, const std::string&, const std::vector<unsigne
     return false;
 }
 
+// The parser joins the folder and the name as written; errors show the name as written.
+std::string NameInFile(const std::string& path, const fs::path& dir) {
+    std::string prefix = dir.generic_string();
+    if (prefix.empty() || prefix.back() != '/') prefix += '/';
+    return path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path;
+}
+
 bool ReadBuffer(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
     const auto* folder = static_cast<const BufferFolder*>(user);
     if (folder == nullptr || folder->dir.empty()) {
         if (err) *err = "external buffer '" + path + "' is not allowed";
         return false;
     }
+    const std::string name = NameInFile(path, folder->dir);
     const fs::path file = fs::path(path).lexically_normal();
     if (!IsInside(folder->dir, file)) {
-        if (err) *err = "external buffer '" + path + "' lies outside the model's folder";
+        if (err) *err = "external buffer '" + name + "' lies outside the model's folder";
         return false;
     }
     FileRead read = ReadRegularFile(file, ModelAsset::kMaxFileBytes, false);
     if (!read.Ok()) {
-        if (err) *err = "external buffer '" + path + "': " + (read.error.empty() ? "not found" : read.error);
+        if (err) *err = "external buffer '" + name + "': " + (read.error.empty() ? "not found" : read.error);
         return false;
     }
     out->assign(read.bytes.begin(), read.bytes.end());
     return true;
 }
 
-bool FileExistsInFolder(const std::string& path, void* user) {
-    const auto* folder = static_cast<const BufferFolder*>(user);
-    if (folder == nullptr || folder->dir.empty()) return false;
-    std::error_code ec;
-    return IsInside(folder->dir, fs::path(path).lexically_normal()) && fs::is_regular_file(path, ec);
+// Every name "exists", so the parser always hands it to ReadBuffer, which gives the real reason (outside
+// the folder, not found); a refusal here would surface only as the parser's bare "File not found".
+bool AnyFileExists(const std::string&, void*) { return true; }
+
+// The JSON text of a model: the whole of a text file, the first chunk of a binary one (its header is
+// magic, version, length, then the chunk's length and type).
+std::string_view JsonPart(const std::string& bytes, bool binary) {
+    if (!binary) return bytes;
+    constexpr size_t kHeader = 20;
+    if (bytes.size() < kHeader) return {};
+    uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + 12, 4);
+    return std::string_view(bytes).substr(kHeader, length);
 }
 
 // Models carry no textures: images are skipped rather than decoded.
@@ -129,8 +147,14 @@ public:
         return true;
     }
 
-    size_t Count(int index) const {
-        return index >= 0 && static_cast<size_t>(index) < m_.accessors.size() ? m_.accessors[index].count : 0;
+    // The accessor of a vertex attribute, checked to exist and to hold one element per vertex.
+    const tinygltf::Accessor* Attribute(int index, size_t vertices, const char* what) {
+        const tinygltf::Accessor* a = Check(index);
+        if (a != nullptr && a->count != vertices) {
+            Fail(std::string(what) + " and positions differ in count");
+            return nullptr;
+        }
+        return a;
     }
 
     bool Fail(const std::string& why) {
@@ -165,16 +189,16 @@ private:
         const size_t elem = static_cast<size_t>(compSize) * static_cast<size_t>(comps);
         stride = view.byteStride != 0 ? view.byteStride : elem;
         if (stride < elem) return Fail("buffer view stride shorter than its elements");
-        const size_t start = view.byteOffset + a.byteOffset;
-        const size_t viewEnd = view.byteOffset + view.byteLength;
-        if (viewEnd > data.size() || view.byteOffset > data.size()) return Fail("buffer view past the end of its buffer");
+        // Offsets come from the file and may be near 2^64: compare against what is left, never add first.
+        if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
+            return Fail("buffer view past the end of its buffer");
+        if (a.byteOffset > view.byteLength) return Fail("accessor past the end of its buffer view");
         if (a.count > 0) {
-            // Element count bounded first so the product below cannot overflow.
-            if (a.count > data.size()) return Fail("accessor past the end of its buffer view");
-            const size_t need = start + (a.count - 1) * stride + elem;
-            if (need > viewEnd) return Fail("accessor past the end of its buffer view");
+            const size_t room = view.byteLength - a.byteOffset;
+            if (elem > room || (a.count - 1) > (room - elem) / stride)
+                return Fail("accessor past the end of its buffer view");
         }
-        base = data.data() + start;
+        base = data.data() + view.byteOffset + a.byteOffset;
         return true;
     }
 
@@ -194,22 +218,21 @@ bool ReadPart(const tinygltf::Model& m, const tinygltf::Primitive& prim, Accesso
     mesh->vertices.resize(n);
     for (size_t i = 0; i < n; ++i) mesh->vertices[i] = {f[i * 3], f[i * 3 + 1], f[i * 3 + 2]};
     if (auto it = prim.attributes.find("NORMAL"); it != prim.attributes.end()) {
-        if (r.Count(it->second) != n) return r.Fail("normals and positions differ in count");
-        if (!r.Floats(it->second, 3, f)) return false;
+        if (r.Attribute(it->second, n, "normals") == nullptr || !r.Floats(it->second, 3, f)) return false;
         mesh->normals.resize(n);
         for (size_t i = 0; i < n; ++i) mesh->normals[i] = {f[i * 3], f[i * 3 + 1], f[i * 3 + 2]};
     }
     if (auto it = prim.attributes.find("COLOR_0"); it != prim.attributes.end()) {
-        if (r.Count(it->second) != n) return r.Fail("colours and positions differ in count");
-        const int comps = m.accessors[it->second].type == TINYGLTF_TYPE_VEC3 ? 3 : 4;
+        const tinygltf::Accessor* colours = r.Attribute(it->second, n, "colours");
+        if (colours == nullptr) return false;
+        const int comps = colours->type == TINYGLTF_TYPE_VEC3 ? 3 : 4;
         if (!r.Floats(it->second, comps, f)) return false;
         mesh->colours.resize(n);
         for (size_t i = 0; i < n; ++i)
             mesh->colours[i] = {f[i * comps], f[i * comps + 1], f[i * comps + 2], comps == 4 ? f[i * comps + 3] : 1.0f};
     }
     if (auto it = prim.attributes.find("TEXCOORD_0"); it != prim.attributes.end()) {
-        if (r.Count(it->second) != n) return r.Fail("texture coordinates and positions differ in count");
-        if (!r.Floats(it->second, 2, f)) return false;
+        if (r.Attribute(it->second, n, "texture coordinates") == nullptr || !r.Floats(it->second, 2, f)) return false;
         mesh->uvs.resize(n);
         for (size_t i = 0; i < n; ++i) mesh->uvs[i] = {f[i * 2], f[i * 2 + 1]};
     }
@@ -333,7 +356,7 @@ std::shared_ptr<ModelAsset> ModelAsset::Parse(const std::string& bytes, const st
     tinygltf::TinyGLTF loader;
     BufferFolder folder{baseDir.empty() ? fs::path() : fs::path(baseDir)};
     tinygltf::FsCallbacks fsc{};
-    fsc.FileExists = &FileExistsInFolder;
+    fsc.FileExists = &AnyFileExists;
     fsc.ExpandFilePath = &KeepPath;
     fsc.ReadWholeFile = &ReadBuffer;
     fsc.WriteWholeFile = &RefuseWrite;
@@ -346,6 +369,11 @@ std::shared_ptr<ModelAsset> ModelAsset::Parse(const std::string& bytes, const st
     const bool binary = bytes.size() >= 4 && bytes.compare(0, 4, "glTF") == 0;
     if (bytes.size() > kMaxFileBytes) {
         error = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+        return nullptr;
+    }
+    // The parser recurses into nested values: a deep one (in "extras", say) would overflow the stack.
+    if (JsonDepth(JsonPart(bytes, binary), JsonLimits::kMaxDepth) > JsonLimits::kMaxDepth) {
+        error = "nested deeper than " + std::to_string(JsonLimits::kMaxDepth) + " levels";
         return nullptr;
     }
     // An empty base folder would make relative buffer names resolve against the working directory.
@@ -364,6 +392,15 @@ std::shared_ptr<ModelAsset> ModelAsset::Parse(const std::string& bytes, const st
         while (!error.empty() && (error.back() == '\n' || error.back() == '\r')) error.pop_back();
         return nullptr;
     }
+
+    for (const auto& [count, limit, what] : {std::tuple{m.nodes.size(), kMaxNodes, "nodes"},
+                                              std::tuple{m.meshes.size(), kMaxMeshes, "meshes"},
+                                              std::tuple{m.animations.size(), kMaxClips, "animation clips"}})
+        if (count > limit) {
+            error = std::string("holds ") + std::to_string(count) + " " + what + ", more than the " +
+                    std::to_string(limit) + " a model may have";
+            return nullptr;
+        }
 
     auto model = std::make_shared<ModelAsset>();
     AccessorReader reader(m, error);
@@ -407,13 +444,22 @@ std::shared_ptr<ModelAsset> ModelAsset::Parse(const std::string& bytes, const st
             }
             model->nodes[c].parent = static_cast<int>(i);
         }
-    for (size_t i = 0; i < model->nodes.size(); ++i) {
-        size_t steps = 0;
-        for (int p = model->nodes[i].parent; p != -1; p = model->nodes[p].parent)
-            if (++steps > model->nodes.size()) {
-                error = "the node tree has a cycle";
-                return nullptr;
-            }
+    // With one parent each, a node is in a cycle exactly when no walk down from a parentless node reaches it.
+    {
+        std::vector<int> open;
+        for (size_t i = 0; i < model->nodes.size(); ++i)
+            if (model->nodes[i].parent == -1) open.push_back(static_cast<int>(i));
+        size_t reached = 0;
+        while (!open.empty()) {
+            const int at = open.back();
+            open.pop_back();
+            ++reached;
+            for (int c : model->nodes[static_cast<size_t>(at)].children) open.push_back(c);
+        }
+        if (reached != model->nodes.size()) {
+            error = "the node tree has a cycle";
+            return nullptr;
+        }
     }
     const int sceneIndex = m.defaultScene >= 0 ? m.defaultScene : 0;
     if (static_cast<size_t>(sceneIndex) < m.scenes.size()) {

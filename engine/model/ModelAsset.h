@@ -48,6 +48,10 @@ public:
 
     // Largest file read; models of this game are a few kilobytes.
     static constexpr size_t kMaxFileBytes = 32u << 20;
+    // The game's models have a few dozen nodes and clips; a file far beyond that is refused.
+    static constexpr size_t kMaxNodes = 4096;
+    static constexpr size_t kMaxMeshes = 4096;
+    static constexpr size_t kMaxClips = 1024;
 
     // The file is found under the asset folder, then among the generated assets: key + ".glb", then
     // key + ".gltf". External buffers of a .gltf must lie in its own folder.
