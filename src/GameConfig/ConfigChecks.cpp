@@ -1,5 +1,7 @@
 #include "GameConfig/ConfigChecks.h"
 
+#include <cstdio>
+
 namespace config_checks {
 
 void AssetKey(engine::FieldContext& ctx, const char* field, const std::string& key) {
@@ -37,6 +39,37 @@ void Fraction(engine::FieldContext& ctx, const char* field, float value) {
     if (!(value >= 0.0f && value <= 1.0f)) {
         FieldScope s(ctx, field);
         ctx.Fail("must lie within 0..1, found " + std::to_string(value));
+    }
+}
+
+namespace {
+// Shortest form, so a bound reads "0.25" and a found value "3e+38".
+std::string Number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+}  // namespace
+
+void AtMost(engine::FieldContext& ctx, const char* field, int value, int maximum, const std::string& why) {
+    if (value > maximum) {
+        FieldScope s(ctx, field);
+        ctx.Fail("must be at most " + std::to_string(maximum) + " (" + why + "), found " + std::to_string(value));
+    }
+}
+
+void AtLeast(engine::FieldContext& ctx, const char* field, float value, float minimum, const std::string& why) {
+    if (!(value >= minimum)) {
+        FieldScope s(ctx, field);
+        ctx.Fail("must be at least " + Number(minimum) + " (" + why + "), found " + Number(value));
+    }
+}
+
+void Within(engine::FieldContext& ctx, const char* field, float value, float minimum, float maximum,
+            const std::string& why) {
+    if (!(value >= minimum && value <= maximum)) {
+        FieldScope s(ctx, field);
+        ctx.Fail("must lie within " + Number(minimum) + ".." + Number(maximum) + " (" + why + "), found " + Number(value));
     }
 }
 

@@ -48,6 +48,9 @@ public:
     // Editor hook: raises the one flag that matches the kind (none for 掉落物).
     void ShowIfSetting();
 
+    // The drops of one entry are made at once, at a death or a harvest.
+    static constexpr int kMaxDropNumber = 1000;
+
     void Reflect(engine::Fields& f) override;
     void Validate(engine::FieldContext& ctx) override;
 };

@@ -25,10 +25,13 @@ void GameRuntimeConfig::Validate(engine::FieldContext& ctx) {
     using namespace config_checks;
     Config::Validate(ctx);
     AtLeast(ctx, "chunksVisibleInViewDst", chunksVisibleInViewDst, 1);
-    // The scatter samplers loop on the spacing: 0 or less would never finish.
-    Positive(ctx, "bigRadius", bigRadius);
-    Positive(ctx, "middleRadius", middleRadius);
-    Positive(ctx, "smallRadius", smallRadius);
+    AtMost(ctx, "chunksVisibleInViewDst", chunksVisibleInViewDst, kMaxChunksVisibleInViewDst,
+           "the chunks in view must fit the 500 the terrain keeps");
+    // The scatter samplers loop on the spacing: a tiny one makes millions of points per chunk.
+    const std::string spacing = "a smaller spacing scatters more resources than a chunk can hold";
+    AtLeast(ctx, "bigRadius", bigRadius, kMinScatterRadius, spacing);
+    AtLeast(ctx, "middleRadius", middleRadius, kMinScatterRadius, spacing);
+    AtLeast(ctx, "smallRadius", smallRadius, kMinScatterRadius, spacing);
     Fraction(ctx, "bigRemovePercentage", bigRemovePercentage);
     Fraction(ctx, "middleRemovePercentage", middleRemovePercentage);
     Fraction(ctx, "smallRemovePercentage", smallRemovePercentage);

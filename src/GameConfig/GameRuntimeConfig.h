@@ -17,6 +17,12 @@ public:
     float middleRemovePercentage = 0.5f;
     float smallRemovePercentage = 0.5f;
 
+    // The first pass stores (2n + 1)^2 chunks around the player; beyond 10 they outgrow the 500 the
+    // terrain keeps, and every pass would evict chunks still in view.
+    static constexpr int kMaxChunksVisibleInViewDst = 10;
+    // The samplers make about 256 / r^2 candidates per chunk and size class, each a placed entity.
+    static constexpr float kMinScatterRadius = 0.25f;
+
     void Reflect(engine::Fields& f) override;
     void Validate(engine::FieldContext& ctx) override;
 };

@@ -119,6 +119,14 @@ void LevelConfig::Validate(engine::FieldContext& ctx) {
                 ctx.Warn("the ring " + ring + " is described as \"" + values->areaDescription + "\"");
             }
         }
+        {
+            // The player is placed at that distance; world positions are floats, and a chunk coordinate
+            // an int, so far out the world falls apart long before the numbers overflow.
+            FieldScope s(ctx, "areaRange");
+            const std::string why = "a distance from the world origin";
+            Within(ctx, "[0]", areaType.areaRange.x, 0.0f, kMaxAreaDistance, why);
+            Within(ctx, "[1]", areaType.areaRange.y, 0.0f, kMaxAreaDistance, why);
+        }
         if (!areaType.biomeConfig) {
             FieldScope s(ctx, "biomeConfig");
             ctx.Fail("a level needs the biome of its world");

@@ -47,6 +47,8 @@ public:
         const char* areaDescription;
     };
     static const AreaValues* AreaValuesOf(GameEnum::WorldArea area);
+    // Farthest start of a level: twenty times the outer ring, where floats still place to 1/128 unit.
+    static constexpr float kMaxAreaDistance = 100000.0f;
 
     std::string levelName = "关卡名称（未定义）";
     std::string levelDescription = "关卡描述（未定义）";

@@ -33,6 +33,9 @@ public:
     float skillCoolingTime = 1.0f;
     float mpCost = 1.0f;
 
+    // A fan of projectiles is made in one frame.
+    static constexpr int kMaxMultiNumber = 100;
+
     void Reflect(engine::Fields& f) override;
     void Validate(engine::FieldContext& ctx) override;
 };

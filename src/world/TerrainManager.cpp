@@ -1,5 +1,6 @@
 #include "world/TerrainManager.h"
 
+#include "GameConfig/GameRuntimeConfig.h"
 #include "game/GameManager.h"
 #include "navigation/NavigationGroup.h"
 #include "world/TerrainChunkGenerator.h"
@@ -19,6 +20,12 @@
 #include <limits>
 #include <unordered_set>
 #include <utility>
+
+namespace {
+constexpr int kWidestPass = 2 * GameRuntimeConfig::kMaxChunksVisibleInViewDst + 1;
+static_assert(kWidestPass * kWidestPass <= static_cast<int>(TerrainManager::kMaxStoredChunks),
+              "the widest first pass must fit the stored chunks");
+}  // namespace
 
 ENGINE_REGISTER_COMPONENT(TerrainManager);
 
