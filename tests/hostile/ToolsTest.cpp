@@ -1,4 +1,5 @@
-// The biome tools bound what they make and fail when a write fails (a full disk stands in as /dev/full).
+// The biome tools bound what they make and fail when a write fails (a full disk stands in as /dev/full);
+// world-walk shows why the game refused its configuration.
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -28,6 +31,33 @@ TEST(BiomeTools, BoundWhatTheyMakeAndFailWhenAWriteFails) {
     EXPECT_EQ(RunTool("biome-png", "1 " + dir), 1);
     std::filesystem::remove(out.Path() / "grid.png");
     EXPECT_EQ(RunTool("biome-png", "1 " + dir + " > /dev/null"), 0);
+}
+
+TEST(WorldWalkTool, ARefusedConfigurationShowsTheGamesOwnError) {
+    TempDir assets;
+    std::filesystem::copy(GAME_ASSET_DIR, assets.Path(), std::filesystem::copy_options::recursive);
+    const auto runtime = assets.Path() / "GameConfig/LocalConfig/GameRuntimeConfig.json";
+    std::ifstream in(runtime);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string field = "\"chunksVisibleInViewDst\": 6";
+    const size_t at = text.find(field);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, field.size(), "\"chunksVisibleInViewDst\": 40");
+    TempDir::WriteTo(runtime, text);
+
+    const char* dir = std::getenv("GAME_BUILD_DIR");
+    const std::string tool = std::string(dir ? dir : "build/default") + "/tools/world-walk/world-walk";
+    TempDir out;
+    const auto log = out.Path() / "err.txt";
+    const int status = std::system((tool + " 7 --headless --frames 1 --assets " + assets.Path().string() + " > /dev/null 2> " +
+                                    log.string()).c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream err(log);
+    const std::string shown((std::istreambuf_iterator<char>(err)), {});
+    EXPECT_NE(shown.find("GameRuntimeConfig.json: field 'chunksVisibleInViewDst': must be at most 10"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("world-walk: the game manager did not start"), std::string::npos) << shown;
 }
 
 }  // namespace

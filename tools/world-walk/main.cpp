@@ -2,7 +2,7 @@
 // manager, entity pool and navigation group:
 //   world-walk SEED [--level NAME] [--frames N] [--speed S] [--workers N] [--screenshot PATH] [--headless]
 //              [--dt S] [--monsters] [--cycle S] [--chase-screenshot PATH] [--attack-screenshot PATH]
-//              [--player [--route] [--walk-screenshot PATH]]
+//              [--player [--route] [--walk-screenshot PATH]] [--assets DIR]
 // NAME is a level's asset name (L0_FirstSteps) or its configUUID; the first level by default. It
 // prints the first pass's wall time, then every second of the walk the stored and shown chunks, the
 // pooled and placed entities and the longest frame, and at the end the resident memory. Headless, every
@@ -17,6 +17,9 @@
 // (camera-relative), the mouse turns the camera and the left button strikes; headless, or with --route,
 // it walks a scripted route: forward, a turn, then to the nearest tree and strikes it. The strike's
 // screenshot is --screenshot, the walk's --walk-screenshot.
+//
+// --assets reads the authored data from another folder (a modified copy); generated models still come
+// from the build. A start-up it refuses prints the game's errors before the tool's own line.
 #include "MonsterWalk.h"
 
 #include "GameConfig/GameConfigUtility.h"
@@ -81,12 +84,13 @@ struct Options {
     bool player = false;
     bool route = false;
     std::string walkScreenshot;
+    std::string assets = GAME_ASSET_DIR;
 };
 
 const char* kUsage =
     "usage: world-walk SEED [--level NAME] [--frames N] [--speed S] [--workers N] [--screenshot PATH] [--headless]\n"
     "                  [--dt S] [--monsters] [--cycle S] [--chase-screenshot PATH] [--attack-screenshot PATH]\n"
-    "                  [--player [--route] [--walk-screenshot PATH]]";
+    "                  [--player [--route] [--walk-screenshot PATH]] [--assets DIR]";
 
 template <class T>
 bool ParseNumber(std::string_view text, T& value) {
@@ -139,6 +143,9 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--chase-screenshot" || a == "--attack-screenshot") {
             if (!value(v) || v.empty()) return error = std::string(a) + " needs a path", false;
             (a == "--chase-screenshot" ? o.chaseScreenshot : o.attackScreenshot) = v;
+        } else if (a == "--assets") {
+            if (!value(v) || v.empty()) return error = "--assets needs a folder", false;
+            o.assets = v;
         } else if (!haveSeed && ParseNumber(a, o.seed)) {
             haveSeed = true;
         } else {
@@ -324,6 +331,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Log::SetConsole(false);
+    // The console stays quiet for the walk's report, but a start-up that fails shows the game's reasons.
+    auto startup = std::make_unique<engine::LogCapture>();
+    auto startupErrors = [&startup] {
+        for (const auto& e : startup->Texts(engine::LogLevel::Error)) std::fprintf(stderr, "%s\n", e.c_str());
+    };
     int exitCode = 0;
     {
         // The walk saves nothing: a save folder of its own (removed at the end) keeps the user's untouched,
@@ -340,10 +352,11 @@ int main(int argc, char** argv) {
                 std::filesystem::remove_all(path, ec);
             }
         } saveRoot;
-        engine::Engine engine(std::move(backend));
+        engine::Engine engine(std::move(backend), options.assets);
         const bool headless = engine.GetBackend().IsHeadless();
         PlatformLoginManager::SetPromptAtStart(false);  // see above
         if (!engine.Scenes().LoadNow("Bootstrap")) {
+            startupErrors();
             std::fprintf(stderr, "world-walk: the start-up scene could not be loaded\n");
             return 1;
         }
@@ -351,9 +364,11 @@ int main(int argc, char** argv) {
         engine.Frame(1.0f / 60.0f);
         GameManager* gm = GameManager::Instance();
         if (gm == nullptr || !gm->IsStarted()) {
+            startupErrors();
             std::fprintf(stderr, "world-walk: the game manager did not start\n");
             return 1;
         }
+        startup.reset();
         if (StartUIView* start = engine.FindFirst<StartUIView>()) engine.Destroy(start->Owner());  // the world, not the menu
         const std::shared_ptr<LevelConfig> level = FindLevel(options.level);
         if (!level || !level->areaType.biomeConfig) {
