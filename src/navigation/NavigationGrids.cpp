@@ -109,12 +109,10 @@ std::vector<NavigationNode> NavigationGrids::Nodes() const {
     return out;
 }
 
-NavigationGrids::SearchState* NavigationGrids::SearchPage(int32_t slot) {
+NavigationGrids::SearchState* NavigationGrids::MakeSearchPage(int32_t slot) {
     std::unique_ptr<SearchState[]>& page = pages_[static_cast<size_t>(slot)];
-    if (!page) {
-        page = std::make_unique<SearchState[]>(NavigationBlock::kCells);
-        std::fill_n(page.get(), NavigationBlock::kCells, SearchState{0, 0, -1, kNotAppended});
-    }
+    page = std::make_unique<SearchState[]>(NavigationBlock::kCells);
+    std::fill_n(page.get(), NavigationBlock::kCells, SearchState{0, 0, -1, kNotAppended});
     return page.get();
 }
 

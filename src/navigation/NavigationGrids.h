@@ -57,13 +57,17 @@ public:
     const std::array<int32_t, 9>* SlotAround() const { return around_.data(); }
 
     // The search's state page of a slot, made on first use and kept for the slot's later blocks.
-    SearchState* SearchPage(int32_t slot);
+    SearchState* SearchPage(int32_t slot) {
+        SearchState* page = pages_[static_cast<size_t>(slot)].get();
+        return page != nullptr ? page : MakeSearchPage(slot);
+    }
     // A new search: every state written before reads as untouched.
     uint32_t NextSearchStamp();
 
 private:
     int32_t SlotOf(const glm::ivec2& coord) const;
     void Link(int32_t slot, bool present);
+    SearchState* MakeSearchPage(int32_t slot);
 
     std::vector<std::shared_ptr<const NavigationBlock>> blocks_;
     std::vector<const uint8_t*> cells_;

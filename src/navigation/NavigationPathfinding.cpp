@@ -8,15 +8,109 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <vector>
 
 namespace {
 
 thread_local int g_lastExpansions = 0;
 
-// The open set's storage and the node of each append, kept between searches on each thread.
-thread_local std::vector<uint64_t> g_open;
+// Open-set key, smallest first: f, then h (a larger g at equal f), then the order of first append.
+// g never exceeds the cap, and f lies between the start's h less g and the start's h plus 3 · g (a step
+// changes h by at most 2), so f less the start's h, biased, and g both fit 16 bits.
+constexpr int kGMax = 0xFFFF;
+constexpr int kFBias = NavigationPathfinding::maxIterations + 8;
+constexpr uint32_t kOpenBuckets = kFBias + 3 * (NavigationPathfinding::maxIterations + 1) + 8;
+static_assert(kOpenBuckets <= 0x10000 && NavigationPathfinding::maxIterations < kGMax, "open-set keys must fit");
+
+// A binary min-heap of packed keys. The entry after the last always holds the largest key, so a sift-down
+// picks the smaller child without testing for the end, and without a branch on the comparison.
+class KeyHeap {
+public:
+    void Clear() {
+        if (a_.empty()) a_.resize(64, kNone);
+        a_[0] = kNone;
+        n_ = 0;
+    }
+    bool Empty() const { return n_ == 0; }
+    uint64_t Top() const { return a_[0]; }
+    void Push(uint64_t key) {
+        if (a_.size() < n_ + 2) a_.resize(2 * (n_ + 2), kNone);
+        size_t i = n_++;
+        a_[n_] = kNone;
+        while (i > 0) {
+            const size_t p = (i - 1) >> 1;
+            if (a_[p] <= key) break;
+            a_[i] = a_[p];
+            i = p;
+        }
+        a_[i] = key;
+    }
+    void Pop() {
+        const uint64_t last = a_[--n_];
+        a_[n_] = kNone;
+        size_t hole = 0;
+        for (size_t c = 1; c < n_; c = 2 * hole + 1) {
+            c += a_[c + 1] < a_[c] ? 1 : 0;
+            a_[hole] = a_[c];
+            hole = c;
+        }
+        while (hole > 0) {
+            const size_t p = (hole - 1) >> 1;
+            if (a_[p] <= last) break;
+            a_[hole] = a_[p];
+            hole = p;
+        }
+        a_[hole] = last;
+    }
+
+private:
+    static constexpr uint64_t kNone = UINT64_MAX;
+    std::vector<uint64_t> a_;
+    size_t n_ = 0;
+};
+
+// The open set: a bucket per f (the key's top 16 bits), each a heap of the keys with that f, so pushes and
+// pops sift through the few keys of one f instead of the whole set. The lowest bucket in use is kept,
+// and found again after a pop by a walk up.
+class OpenSet {
+public:
+    void Clear() {
+        if (buckets_.empty()) buckets_.resize(kBuckets);
+        for (const uint32_t b : used_) buckets_[b].Clear();
+        used_.clear();
+        count_ = 0;
+        lowest_ = kBuckets;
+    }
+    bool Empty() const { return count_ == 0; }
+    // Only while not empty.
+    uint64_t Top() {
+        while (buckets_[lowest_].Empty()) ++lowest_;
+        return buckets_[lowest_].Top();
+    }
+    void Pop() {
+        Top();
+        buckets_[lowest_].Pop();
+        --count_;
+    }
+    void Push(uint64_t key) {
+        const uint32_t b = static_cast<uint32_t>(key >> 48);
+        KeyHeap& heap = buckets_[b];
+        if (heap.Empty()) used_.push_back(b);  // listed again after it ran empty: Clear twice does no harm
+        heap.Push(key);
+        ++count_;
+        if (b < lowest_) lowest_ = b;
+    }
+
+private:
+    static constexpr uint32_t kBuckets = kOpenBuckets;
+    std::vector<KeyHeap> buckets_;
+    std::vector<uint32_t> used_;
+    size_t count_ = 0;
+    uint32_t lowest_ = kBuckets;
+};
+
+// The open set and the node of each append, kept between searches on each thread.
+thread_local OpenSet g_open;
 thread_local std::vector<int32_t> g_appended;
 
 constexpr int kSide = NavigationBlock::kSide;
@@ -28,10 +122,6 @@ constexpr int32_t kClosedCost = INT32_MIN;
 // Cell steps of the neighbour offsets, in the search's order, for a cell away from its block's edge.
 constexpr int kCellStep[8] = {kSide, -kSide, -1, 1, kSide + 1, 1 - kSide, kSide - 1, -kSide - 1};
 
-// Open-set key, smallest first: f, then h (a larger g at equal f), then the order of first append.
-// g never exceeds the cap, and f stays within 3 · g of the start's h, so both fit 16 bits.
-constexpr int kFBias = 1 << 14;
-constexpr int kGMax = 0xFFFF;
 uint64_t OpenKey(int f, int f0, int g, uint32_t order) {
     return (static_cast<uint64_t>(f - f0 + kFBias) << 48) | (static_cast<uint64_t>(kGMax - g) << 32) | order;
 }
@@ -93,11 +183,10 @@ std::optional<NavigationPath> NavigationPathfinding::FindPathInWorld(const glm::
     const uint8_t* const* cells = grids.SlotCells();
     const glm::ivec2* base = grids.SlotBase();
     const std::array<int32_t, 9>* around = grids.SlotAround();
-    std::vector<uint64_t>& open = g_open;
+    OpenSet& open = g_open;
     std::vector<int32_t>& appended = g_appended;
-    open.clear();
+    open.Clear();
     appended.clear();
-    const auto later = std::greater<uint64_t>();
 
     // The state of a node, reset when an earlier search wrote it.
     auto touch = [&](State* page, int cell) -> State& {
@@ -112,7 +201,7 @@ std::optional<NavigationPath> NavigationPathfinding::FindPathInWorld(const glm::
         s.gCost = 0;
         s.order = 0;
         appended.push_back(startIndex);
-        open.push_back(OpenKey(f0, f0, 0, 0));
+        open.Push(OpenKey(f0, f0, 0, 0));
     }
 
     int count = 0;
@@ -122,8 +211,8 @@ std::optional<NavigationPath> NavigationPathfinding::FindPathInWorld(const glm::
         int32_t current = -1;
         State* page = nullptr;
         int cell = 0;
-        while (!open.empty()) {
-            const uint64_t top = open.front();
+        while (!open.Empty()) {
+            const uint64_t top = open.Top();
             const int32_t index = appended[static_cast<uint32_t>(top)];
             page = grids.SearchPage(index >> kCellBits);
             cell = index & (NavigationBlock::kCells - 1);
@@ -132,20 +221,23 @@ std::optional<NavigationPath> NavigationPathfinding::FindPathInWorld(const glm::
                 current = index;
                 break;
             }
-            std::pop_heap(open.begin(), open.end(), later);
-            open.pop_back();
+            open.Pop();
         }
-        if (current < 0) return std::nullopt;
+        if (current < 0) {
+            g_lastExpansions = count;
+            return std::nullopt;
+        }
         if (count >= maxIterations) {
+            g_lastExpansions = count;
             engine::Log::Info("超过最大循环次数，停止寻路。");
             return std::nullopt;
         }
         ++count;
-        g_lastExpansions = count;
-        std::pop_heap(open.begin(), open.end(), later);
-        open.pop_back();
+        open.Pop();
         if (current == endIndex) {
+            g_lastExpansions = count;
             NavigationPath path;
+            path.reserve(static_cast<size_t>(page[cell].gCost));  // one node per step
             for (int32_t i = current; i != startIndex && i >= 0;
                  i = grids.SearchPage(i >> kCellBits)[i & (NavigationBlock::kCells - 1)].parent)
                 path.push_back(grids.NodeAt(i));
@@ -158,39 +250,46 @@ std::optional<NavigationPath> NavigationPathfinding::FindPathInWorld(const glm::
         const int32_t slot = current >> kCellBits;
         const int cx = cell & kMask, cy = cell >> kShift;
         const int hx = base[slot].x + cx - goalX, hy = base[slot].y + cy - goalY;
-        const bool inside = cx > 0 && cx < kMask && cy > 0 && cy < kMask;
         const uint8_t* flags = cells[slot];
-        for (int d = 0; d < 8; ++d) {
-            const int dx = kNavigationNeighbourOffsets[d].x, dy = kNavigationNeighbourOffsets[d].y;
-            State* nextPage = page;
-            int32_t nextSlot = slot;
-            int n = 0;
-            if (inside) {
-                // Away from the block's edge every neighbour is in this block.
-                n = cell + kCellStep[d];
-                if ((flags[n] & kWalkable) == 0) continue;
-            } else {
-                const int nx = cx + dx, ny = cy + dy;
-                const int sx = nx < 0 ? -1 : (nx > kMask ? 1 : 0);
-                const int sy = ny < 0 ? -1 : (ny > kMask ? 1 : 0);
-                nextSlot = around[slot][static_cast<size_t>((sx + 1) * 3 + (sy + 1))];
-                if (nextSlot < 0) continue;
-                n = (nx & kMask) | ((ny & kMask) << kShift);
-                if ((cells[nextSlot][n] & kWalkable) == 0) continue;
-                if (nextSlot != slot) nextPage = grids.SearchPage(nextSlot);
-            }
+
+        auto relax = [&](State* nextPage, int32_t nextSlot, int n, int d) __attribute__((always_inline)) {
             State& next = nextPage[n];
             if (next.stamp != stamp) next = State{stamp, INT32_MAX, -1, NavigationGrids::kNotAppended};
-            if (g >= next.gCost) continue;
+            if (g >= next.gCost) return;
             next.gCost = g;
             next.parent = current;
             if (next.order == NavigationGrids::kNotAppended) {
                 next.order = static_cast<uint32_t>(appended.size());
                 appended.push_back((nextSlot << kCellBits) | n);
             }
-            const int h = std::abs(hx + dx) + std::abs(hy + dy);
-            open.push_back(OpenKey(g + h, f0, g, next.order));
-            std::push_heap(open.begin(), open.end(), later);
+            const int h = std::abs(hx + kNavigationNeighbourOffsets[d].x) + std::abs(hy + kNavigationNeighbourOffsets[d].y);
+            open.Push(OpenKey(g + h, f0, g, next.order));
+        };
+
+        if (cx > 0 && cx < kMask && cy > 0 && cy < kMask) {
+            // Away from the block's edge every neighbour is in this block: the walkable ones as a mask in
+            // neighbour order, visited lowest bit first.
+            const uint8_t* f = flags + cell;
+            auto w = [](uint8_t flag) { return static_cast<unsigned>(flag & kWalkable) >> 1; };
+            unsigned mask = w(f[kCellStep[0]]) | w(f[kCellStep[1]]) << 1 | w(f[kCellStep[2]]) << 2 |
+                            w(f[kCellStep[3]]) << 3 | w(f[kCellStep[4]]) << 4 | w(f[kCellStep[5]]) << 5 |
+                            w(f[kCellStep[6]]) << 6 | w(f[kCellStep[7]]) << 7;
+            while (mask != 0) {
+                const int d = __builtin_ctz(mask);
+                mask &= mask - 1;
+                relax(page, slot, cell + kCellStep[d], d);
+            }
+        } else {
+            for (int d = 0; d < 8; ++d) {
+                const int nx = cx + kNavigationNeighbourOffsets[d].x, ny = cy + kNavigationNeighbourOffsets[d].y;
+                const int sx = nx < 0 ? -1 : (nx > kMask ? 1 : 0);
+                const int sy = ny < 0 ? -1 : (ny > kMask ? 1 : 0);
+                const int32_t other = around[slot][static_cast<size_t>((sx + 1) * 3 + (sy + 1))];
+                if (other < 0) continue;
+                const int n = (nx & kMask) | ((ny & kMask) << kShift);
+                if ((cells[other][n] & kWalkable) == 0) continue;
+                relax(other == slot ? page : grids.SearchPage(other), other, n, d);
+            }
         }
     }
 }

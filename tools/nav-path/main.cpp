@@ -7,7 +7,7 @@
 // Blank lines are skipped. Each query prints `null`, or the node count followed by `gridX,gridY` of each node.
 // Standard error gets the search's log lines and nothing else; --tag-logs prefixes each with the query
 // number. --bench times the queries with logging off, then the same queries with the plain search of the
-// tests, checks that both give the same paths, and prints
+// tests (each the fastest of five rounds), checks that both give the same paths, and prints
 //   `total T ms, expansions E, X expansions/s`
 //   `plain T ms, expansions E, X expansions/s`
 //   `speed-up S, paths identical` (or `paths differ at query N`, exit 1).
@@ -162,33 +162,50 @@ int main(int argc, char** argv) {
             std::printf("%s %.3f ms, expansions %lld, %.0f expansions/s\n", what, ms, expansions,
                         ms > 0 ? static_cast<double>(expansions) / (ms / 1000.0) : 0.0);
         };
+        // Each search answers every query in each of a few rounds; the fastest round counts, so neither
+        // is charged for a cold cache or a busy machine.
+        constexpr int kRounds = 5;
+        auto timed = [](auto&& run) {
+            double best = 0.0;
+            for (int round = 0; round < kRounds; ++round) {
+                const auto t0 = std::chrono::steady_clock::now();
+                run(round);
+                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                if (round == 0 || ms < best) best = ms;
+            }
+            return best;
+        };
+        std::lock_guard lock(grids.lock);
         std::vector<std::optional<NavigationPath>> fast(input.queries.size());
         long long expansions = 0;
-        std::lock_guard lock(grids.lock);
-        const auto t0 = std::chrono::steady_clock::now();
-        for (size_t i = 0; i < input.queries.size(); ++i) {
-            fast[i] = NavigationPathfinding::FindPath(input.queries[i].start, input.queries[i].target, &grids, false, 0.5f);
-            expansions += NavigationPathfinding::LastExpansionCount();
-        }
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double ms = timed([&](int round) {
+            for (size_t i = 0; i < input.queries.size(); ++i) {
+                fast[i] = NavigationPathfinding::FindPath(input.queries[i].start, input.queries[i].target, &grids, false, 0.5f);
+                if (round == 0) expansions += NavigationPathfinding::LastExpansionCount();
+            }
+        });
         report("total", ms, expansions);
 
         literal::Grid copy = literal::Copy(grids);
         long long plainExpansions = 0;
         size_t differs = 0;
         NavigationPath path;
-        double plainMs = 0.0;
-        for (size_t i = 0; i < input.queries.size(); ++i) {
-            int n = 0;
-            const auto p0 = std::chrono::steady_clock::now();
-            const bool ok = literal::FindPath(input.queries[i].start, input.queries[i].target, copy, path, n, false);
-            plainMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - p0).count();
-            plainExpansions += n;
-            if (differs == 0 && (ok != fast[i].has_value() || (ok && path != *fast[i]))) differs = i + 1;
-        }
+        const double plainMs = timed([&](int round) {
+            for (size_t i = 0; i < input.queries.size(); ++i) {
+                int n = 0;
+                const bool ok = literal::FindPath(input.queries[i].start, input.queries[i].target, copy, path, n, false);
+                if (round != 0) continue;
+                plainExpansions += n;
+                if (differs == 0 && (ok != fast[i].has_value() || (ok && path != *fast[i]))) differs = i + 1;
+            }
+        });
         report("plain", plainMs, plainExpansions);
-        if (differs != 0 || plainExpansions != expansions) {
+        if (differs != 0) {
             std::printf("paths differ at query %zu\n", differs);
+            return 1;
+        }
+        if (plainExpansions != expansions) {
+            std::printf("expansions differ: %lld against %lld\n", expansions, plainExpansions);
             return 1;
         }
         std::printf("speed-up %.1f, paths identical\n", ms > 0 ? plainMs / ms : 0.0);
