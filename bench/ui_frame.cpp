@@ -87,6 +87,28 @@ void BM_Layout150Controls(benchmark::State& state) {
 }
 BENCHMARK(BM_Layout150Controls)->Unit(benchmark::kMicrosecond);
 
+// Twenty paragraphs of Chinese text (the notice's length), laid out into lines every frame; argument 1
+// wraps them at their width, 0 draws each as one line (the cost of wrapping is the difference).
+void BM_FrameTwentyParagraphs(benchmark::State& state) {
+    using namespace engine;
+    auto e = MakeEngine();
+    SceneObject* root = e->CreateObject("UIRoot");
+    root->Add<ScreenCanvas>();
+    for (int i = 0; i < 20; ++i) {
+        SceneObject* l = e->CreateObject("Paragraph", root);
+        l->Add<UIRect>()->Place({0, 1}, {0, 1}, {20.0f + 620.0f * static_cast<float>(i % 2), -20.0f - 70.0f * static_cast<float>(i / 2)},
+                                {600, 70});
+        auto* label = l->Add<TextLabel>();
+        label->wrap = state.range(0) != 0;
+        label->fontSize = 16;
+        label->SetText("· 在试炼塔中熔炼魔力、制作工具、兑换图纸，选择关卡后传送进入生物群系世界（第" + std::to_string(i) +
+                       "层）。采集资源、击败怪物，完成关卡目标后返回试炼塔领取奖励。");
+    }
+    for (int i = 0; i < 3; ++i) e->Frame(1.0f / 60.0f);
+    for (auto _ : state) e->Frame(1.0f / 60.0f);
+}
+BENCHMARK(BM_FrameTwentyParagraphs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // Baseline: an empty frame whose only drawer puts 150 rectangles (and the same text) into the draw list.
 void BM_FramePlainLoop150Rectangles(benchmark::State& state) {
     auto e = MakeEngine();

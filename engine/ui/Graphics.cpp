@@ -133,6 +133,7 @@ void TextLabel::Reflect(Fields& f) {
     if (f.Reading()) {
         ImGuiLayer::RequireGlyphs(text_);
         breaksValid_ = false;
+        lineCache_.valid = false;
     }
 }
 
@@ -140,6 +141,7 @@ void TextLabel::SetText(std::string text) {
     ImGuiLayer::RequireGlyphs(text);
     text_ = std::move(text);
     breaksValid_ = false;
+    lineCache_.valid = false;
 }
 
 namespace {
@@ -159,22 +161,32 @@ TextLabel::Layout TextLabel::LayOut(const UIRect& rect) const {
     out.font = ImGuiLayer::FontFor(out.size);
     if (out.font == nullptr) return out;
     const float wrapWidth = wrap ? std::max(box.x, 1.0f) : 0.0f;
-    if (wrap && !breaksValid_) {
-        breaks_ = LineBreakOpportunities(text_);
-        breaksValid_ = true;
+    LineCache& c = lineCache_;
+    const unsigned generation = ImGuiLayer::AtlasGeneration();  // a rebuilt atlas may change advances
+    if (!c.valid || c.font != out.font || c.size != out.size || c.wrapWidth != wrapWidth || c.atlasGeneration != generation) {
+        if (wrap && !breaksValid_) {
+            breaks_ = LineBreakOpportunities(text_);
+            breaksValid_ = true;
+        }
+        const ImFont* font = out.font;
+        const float scale = out.size / font->FontSize;
+        c.lines = LayoutTextLines(text_, wrapWidth, [font, scale](char32_t ch) { return AdvanceOf(font, scale, ch); },
+                                  wrap ? &breaks_ : nullptr);
+        c.valid = true;
+        c.font = out.font;
+        c.size = out.size;
+        c.wrapWidth = wrapWidth;
+        c.atlasGeneration = generation;
     }
-    const ImFont* font = out.font;
-    const float scale = out.size / font->FontSize;
-    out.lines = LayoutTextLines(text_, wrapWidth, [font, scale](char32_t c) { return AdvanceOf(font, scale, c); },
-                                wrap ? &breaks_ : nullptr);
+    out.lines = &c.lines;
     if (shrinkToFit && !wrap) {
         float widest = 0.0f;
-        for (const auto& l : out.lines) widest = std::max(widest, l.width);
-        const float byHeight = out.lines.empty() ? 1.0f : box.y / (out.size * static_cast<float>(out.lines.size()));
+        for (const auto& l : c.lines) widest = std::max(widest, l.width);
+        const float byHeight = c.lines.empty() ? 1.0f : box.y / (out.size * static_cast<float>(c.lines.size()));
         const float k = std::min(widest > box.x && widest > 0.0f ? box.x / widest : 1.0f, std::min(byHeight, 1.0f));
         if (k < 1.0f) {
             out.size *= k;
-            for (auto& l : out.lines) l.width *= k;
+            out.widthScale = k;
         }
     }
     return out;
@@ -182,18 +194,20 @@ TextLabel::Layout TextLabel::LayOut(const UIRect& rect) const {
 
 std::vector<std::string> TextLabel::Lines(const UIRect& rect) const {
     std::vector<std::string> out;
-    for (const TextLineSpan& l : LayOut(rect).lines) out.push_back(text_.substr(l.begin, l.end - l.begin));
+    const Layout layout = LayOut(rect);
+    if (layout.lines == nullptr) return out;
+    for (const TextLineSpan& l : *layout.lines) out.push_back(text_.substr(l.begin, l.end - l.begin));
     return out;
 }
 
 void TextLabel::Draw(UIDrawContext& ctx, const UIRect& rect) {
     const Layout layout = LayOut(rect);
-    if (layout.font == nullptr || layout.lines.empty()) return;
+    if (layout.font == nullptr || layout.lines == nullptr || layout.lines->empty()) return;
     const glm::vec2 min = rect.ScreenMin(), max = rect.ScreenMax();
     const glm::vec2 box = max - min;
     const float size = layout.size;
     const ImFont* font = layout.font;
-    const auto& lines = layout.lines;
+    const auto& lines = *layout.lines;
     const int a = static_cast<int>(alignment);
     const int column = a % 3, row = a / 3;
     const float height = size * static_cast<float>(lines.size());
@@ -202,7 +216,8 @@ void TextLabel::Draw(UIDrawContext& ctx, const UIRect& rect) {
     const std::uint32_t shade = PackColor(glm::vec4(0, 0, 0, 0.75f * DrawColor().a), ctx.alpha);
     const float o = std::max(1.0f, size * 0.06f);
     for (const auto& l : lines) {
-        float x = min.x + (column == 0 ? 0.0f : column == 1 ? (box.x - l.width) * 0.5f : box.x - l.width);
+        const float width = l.width * layout.widthScale;
+        float x = min.x + (column == 0 ? 0.0f : column == 1 ? (box.x - width) * 0.5f : box.x - width);
         const ImVec2 p(std::floor(x + 0.5f), std::floor(y + 0.5f));
         if (l.end > l.begin) {
             const char* b = text_.data() + l.begin;

@@ -98,17 +98,28 @@ public:
     // The lines as drawn in `rect` (line feeds, then wrapping), with the font size after shrinking.
     struct Layout {
         const ImFont* font = nullptr;
-        float size = 0.0f;  // pixels
-        std::vector<TextLineSpan> lines;
+        float size = 0.0f;        // pixels
+        float widthScale = 1.0f;  // line widths are measured before shrinking
+        const std::vector<TextLineSpan>* lines = nullptr;  // valid until the label lays out again
     };
     Layout LayOut(const UIRect& rect) const;
     std::vector<std::string> Lines(const UIRect& rect) const;
 
 private:
     std::string text_;
-    // Break opportunities depend on the text alone; worked out once per text, not every frame.
+    // Break opportunities depend on the text alone, its lines on the text, font, size and width: both are
+    // kept until one of those changes, so a label does not lay itself out again every frame.
     mutable std::vector<std::size_t> breaks_;
     mutable bool breaksValid_ = false;
+    struct LineCache {
+        bool valid = false;
+        const ImFont* font = nullptr;
+        float size = 0.0f;
+        float wrapWidth = 0.0f;
+        unsigned atlasGeneration = 0;
+        std::vector<TextLineSpan> lines;
+    };
+    mutable LineCache lineCache_;
 };
 
 }  // namespace engine

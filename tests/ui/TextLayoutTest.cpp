@@ -2,6 +2,9 @@
 // Chinese character or full-width mark is one unit wide, ASCII and "·" half a unit).
 #include "engine/ui/TextLayout.h"
 
+#include "UIFixture.h"
+#include "engine/ui/Layout.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,4 +78,32 @@ TEST(TextLayout, MalformedBytesAndEmptyTextLayOut) {
     EXPECT_EQ(LineBreakOpportunities(bad).back(), bad.size());
 }
 
+// A label keeps its lines between frames; a new text, width or wrap setting lays it out again.
+TEST_F(UITest, ALabelLaysOutAgainWhenItsTextWidthOrWrapChanges) {
+    SceneObject* o = E().CreateObject("Label", root_);
+    auto* rect = o->Add<UIRect>();
+    rect->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
+    auto* label = o->Add<TextLabel>();
+    label->wrap = true;
+    label->fontSize = 20;
+    label->SetText("一二三四五六七八九十一二三四五六七八九十");
+    Frames(1);
+    LayoutGroup::ForceRebuild(o);
+    const size_t wide = label->Lines(*rect).size();
+    EXPECT_GE(wide, 2u);
+    EXPECT_EQ(label->Lines(*rect).size(), wide);
+
+    rect->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 200});
+    LayoutGroup::ForceRebuild(o);
+    EXPECT_GT(label->Lines(*rect).size(), wide);
+
+    label->SetText("一二三");
+    EXPECT_EQ(label->Lines(*rect), std::vector<std::string>{"一二三"});
+
+    label->SetText("一二三四五六七八九十一二三四五六七八九十");
+    label->wrap = false;
+    EXPECT_EQ(label->Lines(*rect).size(), 1u);
+}
+
 }  // namespace
+
