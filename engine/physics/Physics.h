@@ -29,6 +29,8 @@ struct Physics {
                         uint32_t layerMask = kAllLayers, TriggerPolicy triggers = TriggerPolicy::Default);
     // Pushes moved scene objects into the physics worlds now.
     static void SyncTransforms();
+    // Only the colliders that became queryable since the last sync (see PhysicsSystem::SyncWoken).
+    static void SyncWoken();
 };
 
 }  // namespace engine

@@ -449,6 +449,20 @@ void PhysicsSystem::Sync() {
     }
 }
 
+void PhysicsSystem::SyncWoken() {
+    if (woken_.empty()) return;
+    ++pass_;
+    std::sort(woken_.begin(), woken_.end());
+    woken_.erase(std::unique(woken_.begin(), woken_.end()), woken_.end());
+    for (const int slot : woken_) {
+        Body& b = bodies_[size_t(slot)];
+        if (b.collider == nullptr || b.dormant) continue;
+        if (!SyncBody(b)) b.dormant = true;  // the next sync drops it from the walk
+    }
+    MergeWoken();
+    for (auto& [key, w] : worlds_) w->Settle();
+}
+
 void PhysicsSystem::WriteBack(Body& b) {
     auto* body = static_cast<btRigidBody*>(b.object.get());
     const btTransform& t = body->getWorldTransform();
@@ -762,5 +776,7 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float
 }
 
 void Physics::SyncTransforms() { Engine::Current().PhysicsWorlds().Sync(); }
+
+void Physics::SyncWoken() { Engine::Current().PhysicsWorlds().SyncWoken(); }
 
 }  // namespace engine

@@ -41,6 +41,9 @@ public:
 
     // Pushes shapes, memberships and moved placements into the worlds.
     void Sync();
+    // Pushes only the colliders woken since the last sync (enabled, activated, given a mesh): what a
+    // burst of new colliders costs, paid now, without the walk over every running collider.
+    void SyncWoken();
     // One fixed step: sync, simulate, write dynamic bodies back, raise contact and trigger entries.
     void Step(float seconds);
 

@@ -63,14 +63,40 @@ void TerrainChunk::OnChunkTempDataReceived(TerrainChunkTempData data) {
     });
 }
 
-void TerrainChunk::UpdateTerrainChunk() {
-    TerrainChunkGenerator* generator = chunkGenerator.Get();
-    engine::SceneObject* object = chunkMeshObject.Get();
-    if (generator == nullptr || object == nullptr || !generator->isGeneratorComplete) return;
-
+bool TerrainChunk::ViewerDistance(float& d) const {
+    const TerrainChunkGenerator* generator = chunkGenerator.Get();
+    const engine::SceneObject* object = chunkMeshObject.Get();
+    if (generator == nullptr || object == nullptr || !generator->isGeneratorComplete) return false;
     const engine::SceneObject* viewer = WorldFrame::cameraTarget();
     const glm::vec3 viewerScene = viewer ? viewer->Position() : glm::vec3(0.0f);
-    const float d = glm::length(object->Position() - viewerScene);
+    d = glm::length(object->Position() - viewerScene);
+    return true;
+}
+
+TerrainChunk::Recheck TerrainChunk::WhatARecheckWouldDo() const {
+    float d = 0.0f;
+    if (!ViewerDistance(d)) return Recheck::Nothing;
+    const int32_t n = gameRuntimeConfig ? gameRuntimeConfig->chunksVisibleInViewDst : 6;
+    const bool within = d <= static_cast<float>((n * chunkSize) / 2);
+    const engine::MeshCollider* collider = chunkMeshCollider.Get();
+    const bool colliderOn = collider != nullptr && collider->IsEnabled();
+    const NavigationGenerator* grid = navigationGenerator.Get();
+    const bool gridAdded = grid != nullptr && grid->isAddNavigationMap;
+    const bool shown = chunkMeshObject->IsActiveLocally();
+    if (d > static_cast<float>(chunkSize * n))
+        return shown || colliderOn || gridAdded || !entityObjects.empty() ? Recheck::Hides : Recheck::Nothing;
+    if (!shown) return Recheck::Changes;
+    if (collider == nullptr) return Recheck::Nothing;
+    if (within != colliderOn) return Recheck::Changes;
+    if (within && terrainChunkTempData && collider->GetMesh() != terrainChunkTempData->terrainMesh) return Recheck::Changes;
+    return Recheck::Nothing;
+}
+
+void TerrainChunk::UpdateTerrainChunk() {
+    float d = 0.0f;
+    if (!ViewerDistance(d)) return;
+    TerrainChunkGenerator* generator = chunkGenerator.Get();
+    engine::SceneObject* object = chunkMeshObject.Get();
     const int32_t n = gameRuntimeConfig ? gameRuntimeConfig->chunksVisibleInViewDst : 6;
 
     const bool within = d <= static_cast<float>((n * chunkSize) / 2);

@@ -63,6 +63,10 @@ public:
     void OnChunkTempDataReceived(TerrainChunkTempData data);
     // Collider and visibility by distance to the viewer; nothing before the build has finished.
     void UpdateTerrainChunk();
+    // What UpdateTerrainChunk would do from where the viewer stands now: nothing, hide the chunk (hand
+    // back its resources, take out its grid), or show it or switch its collider.
+    enum class Recheck { Nothing, Hides, Changes };
+    Recheck WhatARecheckWouldDo() const;
     // Hands every placed resource back to the pool.
     void ReturnAllObjectsToPool();
     // Re-places the object for the current world offset; children follow.
@@ -76,4 +80,6 @@ public:
 
 private:
     TerrainChunk() = default;
+    // Scene distance from the chunk's corner to the viewer; false before the build has finished.
+    bool ViewerDistance(float& d) const;
 };

@@ -119,19 +119,27 @@ void TerrainChunkGenerator::RefreshChunkEntity(TerrainChunk& chunk) {
     }
 }
 
-void TerrainChunkGenerator::WaitForPhysics(std::function<void()> action) { AtNextPhysicsStep(std::move(action)); }
+void TerrainChunkGenerator::WaitForPhysics(std::function<void()> action) {
+    // The terrain manager runs it at its next physics step, on the budget of that step's frame.
+    const auto chunk = terrainChunk.lock();
+    if (TerrainManager* manager = chunk ? chunk->terrainManager.Get() : nullptr) {
+        engine::Handle<TerrainChunkGenerator> self(this);
+        manager->QueueGridWork([self, action = std::move(action)] {
+            if (self && action) action();
+        });
+        return;
+    }
+    AtNextPhysicsStep(std::move(action));
+}
 
 void TerrainChunkGenerator::InitNavigation(TerrainChunk& chunk) {
     engine::SceneObject* object = chunk.chunkMeshObject.Get();
     if (object == nullptr) return;
-    const auto start = std::chrono::steady_clock::now();
     auto* grid = object->Add<NavigationGenerator>();
     grid->InitNavigationGrid(WorldFrame::ToScene(chunk.localPosition()));
     chunk.navigationGenerator = grid;
-    if (TerrainManager* manager = chunk.terrainManager.Get()) {
+    if (TerrainManager* manager = chunk.terrainManager.Get())
         if (NavigationGroup* group = manager->navigationGroup.Get()) group->AddChunkNavigationGrid(chunk.coord, *grid);
-        manager->NoteNavigationMillis(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
 }
 
 std::shared_ptr<engine::Texture> TerrainChunkGenerator::GenBiomeTexture2D(const std::vector<int32_t>& sample, int32_t size) {

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/SceneObject.h"
 
 #include <fmt/format.h>
@@ -101,9 +102,15 @@ std::shared_ptr<TerrainChunk> TerrainManager::GetCurrentCoord(const glm::vec3& p
 }
 
 void TerrainManager::UpdataVisibleChunks() {
+    const auto start = std::chrono::steady_clock::now();
     const glm::ivec2 c = GetCurrentCoord();
     viewerOldPosition = viewerPosition;
     UpdateAndAddChunks(c, chunksVisibleInViewDst);
+    const double ms = MillisSince(start);
+    Charge(ms);
+    figures_.longestPassMs = std::max(figures_.longestPassMs, ms);
+    ++figures_.passes;
+    // After the pass's hides: a monster on a chunk this pass hid despawns in this pass.
     updateChunkEvent.Invoke();
     if (isDebug) engine::Log::Info("更新可视范围内区块");
 }
@@ -151,10 +158,24 @@ void TerrainManager::UpdateAndAddChunks(glm::ivec2 c, int32_t n) {
 void TerrainManager::UpdateChunk(glm::ivec2 coord) {
     const auto it = terrainChunkDictionary.find(coord);
     if (it == terrainChunkDictionary.end()) return;
-    // Under a frame budget the re-checks of a pass are spread over the next frames: a chunk that
-    // shows or hides moves its resources and its grid, and a pass changes two dozen of them.
-    if (maxBuildMillisPerFrame > 0.0) pendingRechecks_.push_back(it->second);
-    else it->second->UpdateTerrainChunk();
+    if (maxBuildMillisPerFrame <= 0.0) {
+        it->second->UpdateTerrainChunk();
+        return;
+    }
+    // Under a frame budget only the shows and collider switches wait for later frames, nearest first:
+    // a chunk that shows places its resources and its grid, and a pass shows a dozen. Hides run now,
+    // before the pass's despawn check, and a re-check that would change nothing is nothing to wait for.
+    switch (it->second->WhatARecheckWouldDo()) {
+        case TerrainChunk::Recheck::Hides:
+            it->second->UpdateTerrainChunk();
+            collidersMoved_ = true;
+            break;
+        case TerrainChunk::Recheck::Changes:
+            pendingRechecks_.push_back(it->second);
+            break;
+        case TerrainChunk::Recheck::Nothing:
+            break;
+    }
 }
 
 void TerrainManager::AddChunk(glm::ivec2 coord) {
@@ -206,21 +227,76 @@ bool TerrainManager::IsTerrainGenerated() const {
     return true;
 }
 
-void TerrainManager::NoteNavigationMillis(double millis) {
-    // A slow average: one stalled build should not starve the next frames.
-    navigationMillis_ = navigationMillis_ == 0.0 ? millis : navigationMillis_ * 0.9 + millis * 0.1;
-}
+void TerrainManager::QueueGridWork(std::function<void()> gridStep) { gridWork_.push_back(std::move(gridStep)); }
 
 void TerrainManager::OnFrame() { updateEvent.Invoke(); }
 
-void TerrainManager::OnPhysicsStep() { waitGenTerrainComplete.Invoke(); }
+void TerrainManager::OnPhysicsStep() {
+    waitGenTerrainComplete.Invoke();
+    RunGridWork();
+}
+
+void TerrainManager::Roll() {
+    const int64_t frame = engine::Engine::HasCurrent() ? engine::Engine::Current().Time().frameCount : 0;
+    if (frame == budgetFrame_) return;
+    budgetFrame_ = frame;
+    spentMs_ = 0.0;
+    piecesThisFrame_ = 0;
+}
+
+bool TerrainManager::MayRun(double estimateMs) {
+    Roll();
+    if (maxBuildMillisPerFrame <= 0.0 || piecesThisFrame_ == 0) return true;
+    // Every piece moves colliders, so the sync they bring is reserved too.
+    return spentMs_ + estimateMs + syncCost_.ms <= maxBuildMillisPerFrame;
+}
+
+void TerrainManager::Charge(double ms) {
+    Roll();
+    spentMs_ += ms;
+    ++piecesThisFrame_;
+    figures_.longestFrameMs = std::max(figures_.longestFrameMs, spentMs_);
+}
+
+void TerrainManager::SettlePhysics() {
+    // The colliders this frame's work woke reach the physics world now, on this frame's account, not in
+    // the next frame's physics step.
+    if (!collidersMoved_) return;
+    collidersMoved_ = false;
+    const auto start = std::chrono::steady_clock::now();
+    engine::Physics::SyncWoken();
+    const double ms = MillisSince(start);
+    syncCost_.Note(ms);
+    Charge(ms);
+    figures_.longestSyncMs = std::max(figures_.longestSyncMs, ms);
+}
+
+void TerrainManager::RunGridWork() {
+    // Only the grids of builds before this step; a grid left over waits for the next step.
+    size_t due = gridWork_.size();
+    while (due > 0 && !gridWork_.empty() && MayRun(gridCost_.ms)) {
+        std::function<void()> step = std::move(gridWork_.front());
+        gridWork_.pop_front();
+        --due;
+        const auto start = std::chrono::steady_clock::now();
+        engine::Engine::Guard("chunk grid", step);
+        const double ms = MillisSince(start);
+        gridCost_.Note(ms);
+        Charge(ms);
+        figures_.longestGridMs = std::max(figures_.longestGridMs, ms);
+        figures_.gridMs += ms;
+        ++figures_.grids;
+        collidersMoved_ = true;  // the first decision hides or shows the chunk
+    }
+    SettlePhysics();
+}
 
 void TerrainManager::FrameStep() {
-    const auto start = std::chrono::steady_clock::now();
     viewerPosition = WorldFrame::GetCameraOffsetPosition();
     if (glm::length(viewerPosition - viewerOldPosition) >= kRecheckDistance) UpdataVisibleChunks();
-    RunPendingRechecks(start);
-    DrainResults(start);
+    RunPendingRechecks();
+    DrainResults();
+    SettlePhysics();
     EvictOne();
 }
 
@@ -228,29 +304,25 @@ double TerrainManager::MillisSince(std::chrono::steady_clock::time_point start) 
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void TerrainManager::RunPendingRechecks(std::chrono::steady_clock::time_point start) {
-    bool first = true;
-    while (!pendingRechecks_.empty()) {
-        if (!first && maxBuildMillisPerFrame > 0.0 && MillisSince(start) >= maxBuildMillisPerFrame) break;
-        first = false;
+void TerrainManager::RunPendingRechecks() {
+    while (!pendingRechecks_.empty() && MayRun(recheckCost_.ms)) {
         const std::shared_ptr<TerrainChunk> chunk = pendingRechecks_.front().lock();
         pendingRechecks_.pop_front();
-        if (chunk) chunk->UpdateTerrainChunk();
+        if (!chunk) continue;
+        const auto start = std::chrono::steady_clock::now();
+        chunk->UpdateTerrainChunk();
+        const double ms = MillisSince(start);
+        recheckCost_.Note(ms);
+        Charge(ms);
+        figures_.longestRecheckMs = std::max(figures_.longestRecheckMs, ms);
+        ++figures_.rechecks;
+        collidersMoved_ = true;
     }
 }
 
-void TerrainManager::DrainResults(std::chrono::steady_clock::time_point start) {
-    std::erase_if(awaitingGrid_, [](const std::weak_ptr<TerrainChunk>& w) {
-        const auto c = w.lock();
-        return !c || !c->chunkGenerator || c->chunkGenerator->isGeneratorComplete;
-    });
+void TerrainManager::DrainResults() {
     size_t taken = 0;
-    while (taken < terrainChunkDataThreadInfoQueue->Count()) {
-        if (maxBuildMillisPerFrame > 0.0 && taken > 0) {
-            const double spent = MillisSince(start);
-            const double grids = navigationMillis_ * static_cast<double>(awaitingGrid_.size());
-            if (spent + grids >= maxBuildMillisPerFrame) break;
-        }
+    while (taken < terrainChunkDataThreadInfoQueue->Count() && MayRun(buildCost_.ms)) {
         TerrainThreadInfo<TerrainChunkTempData> info;
         if (!terrainChunkDataThreadInfoQueue->TryPop(info)) break;
         ++taken;
@@ -260,12 +332,17 @@ void TerrainManager::DrainResults(std::chrono::steady_clock::time_point start) {
             workerFailureEvent.Invoke(info.error);
             continue;
         }
-        const glm::ivec2 coord = info.coord;
+        const auto start = std::chrono::steady_clock::now();
         if (info.callback) engine::Engine::Guard("chunk build", [&] { info.callback(std::move(info.parameter)); });
-        if (auto it = terrainChunkDictionary.find(coord); it != terrainChunkDictionary.end()) awaitingGrid_.push_back(it->second);
+        const double ms = MillisSince(start);
+        buildCost_.Note(ms);
+        Charge(ms);
+        figures_.longestBuildMs = std::max(figures_.longestBuildMs, ms);
+        figures_.buildMs += ms;
+        ++figures_.builds;
+        collidersMoved_ = true;
     }
 }
-
 void TerrainManager::EvictOne() {
     if (tempDestoryChunkQueue.size() <= kMaxStoredChunks) return;
     std::shared_ptr<TerrainChunk> oldest = tempDestoryChunkQueue.front();

@@ -22,6 +22,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -79,11 +80,24 @@ public:
 
     // Size of the worker pool made by LoadTerrain; 0: hardware threads less one.
     int workerCount = 0;
-    // Main-thread time a frame may spend on chunk builds, their navigation grids included (by their
-    // measured cost, for this frame's builds and for those still waiting for a physics step); 0
-    // lifts the cap and leaves only the halving rule. At least one result is built per frame. The
-    // re-checks of a visible-chunk pass share the budget and are spread over the next frames.
+    // Main-thread time a frame may spend on streaming work, whichever hook pays it: the navigation
+    // grids built at its physics steps, the re-checks and builds of its frame step, and the physics
+    // sync of the colliders they moved. A piece of work starts only when its expected cost still fits;
+    // a frame that has done none yet always takes one, so the longest single piece is the only
+    // overrun. 0 lifts the cap and leaves only the halving rule. The hides of a visible-chunk pass run
+    // at once (the pass's despawn check must see them); its shows and collider changes are spread
+    // over the next frames, nearest first.
     double maxBuildMillisPerFrame = 4.0;
+
+    // What streaming cost the main thread so far: the longest single piece of each kind and the most
+    // one frame spent on all of them (tools and benchmarks print these).
+    struct WorkFigures {
+        double longestGridMs = 0, longestBuildMs = 0, longestRecheckMs = 0, longestPassMs = 0, longestSyncMs = 0;
+        double longestFrameMs = 0;
+        size_t grids = 0, builds = 0, rechecks = 0, passes = 0;
+        double gridMs = 0, buildMs = 0;
+    };
+    const WorkFigures& Figures() const { return figures_; }
     std::vector<std::string> workerFailures;
     engine::Event<std::string> workerFailureEvent;
 
@@ -112,8 +126,9 @@ public:
     // True when nothing waits in the result queue and every stored chunk is built.
     bool IsTerrainGenerated() const;
     ChunkWorkerPool* WorkerPool() const { return pool_.get(); }
-    // Main-thread cost of the last navigation grid build, as the drain budgets it.
-    void NoteNavigationMillis(double millis);
+    // A built chunk's grid step: run at a physics step after the build, under the frame budget (a step
+    // whose frame has spent it leaves the grid for the next step).
+    void QueueGridWork(std::function<void()> gridStep);
 
     void OnFrame() override;
     void OnPhysicsStep() override;
@@ -121,17 +136,34 @@ public:
     ~TerrainManager() override;
 
 private:
+    // Expected cost of one piece of work of a kind: jumps to a new peak at once and decays slowly, so a
+    // costly piece is not forgotten after a run of cheap ones.
+    struct Estimate {
+        double ms = 0.0;
+        void Note(double sample) { ms = std::max(sample, ms * 0.9 + sample * 0.1); }
+    };
+
     void FrameStep();
-    void RunPendingRechecks(std::chrono::steady_clock::time_point start);
-    void DrainResults(std::chrono::steady_clock::time_point start);
+    void RunGridWork();
+    void RunPendingRechecks();
+    void DrainResults();
+    void SettlePhysics();
     static double MillisSince(std::chrono::steady_clock::time_point start);
     void EvictOne();
     void StopWorkers();
+    // The budget: true when a piece expected to cost `estimateMs` may start in this frame.
+    bool MayRun(double estimateMs);
+    void Charge(double ms);
+    void Roll();
 
     std::unique_ptr<ChunkWorkerPool> pool_;
-    double navigationMillis_ = 0.0;
-    // Built chunks whose grid waits for a physics step: frames without a step pile them up.
-    std::vector<std::weak_ptr<TerrainChunk>> awaitingGrid_;
+    std::deque<std::function<void()>> gridWork_;
     std::deque<std::weak_ptr<TerrainChunk>> pendingRechecks_;
+    Estimate gridCost_, buildCost_, recheckCost_, syncCost_;
+    int64_t budgetFrame_ = -1;
+    double spentMs_ = 0.0;
+    int piecesThisFrame_ = 0;
+    bool collidersMoved_ = false;  // this frame's work moved colliders the physics world has not seen
+    WorkFigures figures_;
     bool loaded_ = false;
 };

@@ -159,15 +159,12 @@ TEST_F(DespawnTest, AMonsterGoesWithItsChunkAndDropsNothing) {
     EXPECT_EQ(log_.Count("当前怪物超出范围，销毁（获取区块失败）"), 1);
 
     // Far enough for the chunk under the first to be hidden but still stored; the monster goes at the
-    // first refresh that finds it hidden.
+    // first refresh that finds it hidden, which is the one that hides it: a pass hides before it checks.
     const auto chunk = tm->GetCurrentCoord(near->Owner()->Position());
     ASSERT_TRUE(chunk);
     MoveViewer({20 + 16 * 8, 0, 20});
-    for (int i = 0; i < 60 && chunk->chunkMeshObject->IsActiveLocally(); ++i) E().Frame(kDt);
-    ASSERT_FALSE(chunk->chunkMeshObject->IsActiveLocally());
-    EXPECT_FALSE(near->IsRemoving());
-    MoveViewer({20 + 16 * 8, 0, 20 + 32});
     E().Frame(kDt);
+    ASSERT_FALSE(chunk->chunkMeshObject->IsActiveLocally());
     ASSERT_TRUE(near->IsRemoving());
     EXPECT_EQ(log_.Count("当前怪物超出范围，销毁（获取区块成功）"), 1);
     engine::Handle<engine::SceneObject> body = near->Owner();

@@ -192,6 +192,37 @@ TEST_F(PhysicsQueryTest, MovesReachQueriesAtTheStepOrOnSync) {
     EXPECT_EQ(NamesAt({10, 0, 0}, 0.6f), Names{});
 }
 
+// Syncing only what woke: colliders that came back (activated, enabled, given a mesh) reach queries at
+// once, at the place they have by then; a move of a collider that kept running waits for the next sync.
+TEST_F(PhysicsQueryTest, SyncingTheWokenPushesOnlyCollidersThatCameBack) {
+    auto* stayed = Box(E(), "stayed", {0, 0, 0});
+    auto* back = Box(E(), "back", {5, 0, 0});
+    auto* enabled = Box(E(), "enabled", {10, 0, 0});
+    auto* ground = Ground(E(), 1, {14.5f, 0, -0.5f});
+    const auto grid = ground->GetMesh();
+    back->Owner()->SetActive(false);
+    enabled->SetEnabled(false);
+    ground->SetMesh(nullptr);
+    E().PhysicsStep();
+    E().PhysicsStep();
+
+    stayed->Owner()->localPosition = {0, 20, 0};
+    back->Owner()->SetActive(true);
+    back->Owner()->localPosition = {5, 20, 0};  // moved after it woke, before the sync
+    enabled->SetEnabled(true);
+    ground->SetMesh(grid);
+    Physics::SyncWoken();
+    EXPECT_EQ(NamesAt({5, 20, 0}, 0.6f), (Names{"back"}));
+    EXPECT_EQ(NamesAt({10, 0, 0}, 0.6f), (Names{"enabled"}));
+    EXPECT_EQ(NamesAt({15, 0, 0}, 0.6f), (Names{"Ground"}));
+    EXPECT_EQ(NamesAt({0, 0, 0}, 0.6f), (Names{"stayed"}));  // not moved yet
+    EXPECT_EQ(NamesAt({0, 20, 0}, 0.6f), Names{});
+    E().PhysicsStep();
+    EXPECT_EQ(NamesAt({0, 20, 0}, 0.6f), (Names{"stayed"}));
+    EXPECT_EQ(NamesAt({5, 20, 0}, 0.6f), (Names{"back"}));
+    EXPECT_EQ(NamesAt({10, 0, 0}, 0.6f), (Names{"enabled"}));
+}
+
 // A collider that is not queryable at a step sleeps: later steps skip it until something could make it
 // queryable again. Every way back must wake it, at the place it has by then.
 TEST_F(PhysicsQueryTest, SleepingCollidersWakeForEveryWayBack) {

@@ -2,6 +2,8 @@
 // test, the origin shift and the chunk lookup.
 #include "TerrainFixture.h"
 
+#include "engine/physics/MeshCollider.h"
+
 namespace {
 
 TEST(ChunkLookup, HalvesGoToTheEvenNeighbour) {
@@ -68,15 +70,79 @@ TEST_F(TerrainTest, EachFrameBuildsAboutHalfTheWaitingResults) {
         E().Frame(kDt);
         EXPECT_EQ(tm->terrainChunkDataThreadInfoQueue->Count(), left);
     }
-    // Under a tight budget one result per frame still gets through.
+    // Under a tight budget a frame still does one piece of streaming work, so every result gets through:
+    // after the grids and re-checks that came first, one result per frame.
     tm->maxBuildMillisPerFrame = 1e-6;
     MoveViewer({0.0f, 0.0f, 32.0f});
     E().Frame(kDt);  // the pass adds 26 chunks
     WaitForWorkers();
     const size_t waiting = tm->terrainChunkDataThreadInfoQueue->Count();
     ASSERT_GE(waiting, 24u);
+    for (int i = 0; i < 200 && tm->terrainChunkDataThreadInfoQueue->Count() == waiting; ++i) E().Frame(kDt);
+    ASSERT_EQ(tm->terrainChunkDataThreadInfoQueue->Count(), waiting - 1);
     E().Frame(kDt);
-    EXPECT_EQ(tm->terrainChunkDataThreadInfoQueue->Count(), waiting - 1);
+    E().Frame(kDt);  // its grid, then the next result
+    EXPECT_EQ(tm->terrainChunkDataThreadInfoQueue->Count(), waiting - 2);
+}
+
+// The budget holds for the whole frame: the grids its physics steps build, its pass, its re-checks and
+// its builds are one account. Every piece costs more than this budget, so each frame does exactly one,
+// also a slow frame that runs five physics steps.
+TEST_F(TerrainTest, UnderATightBudgetAFrameDoesOnePieceOfStreamingWorkWhicheverHookRunsIt) {
+    tm->maxBuildMillisPerFrame = 1e-9;
+    Load();
+    WaitForWorkers();
+    const auto pieces = [&] {
+        const TerrainManager::WorkFigures& w = tm->Figures();
+        return w.grids + w.builds + w.rechecks;
+    };
+    int frames = 0;
+    size_t grids = 0, builds = 0;
+    for (const float dt : {kDt, 0.1f}) {
+        for (int i = 0; i < 60; ++i, ++frames) {
+            const size_t before = pieces();
+            const size_t gridsBefore = tm->Figures().grids;
+            E().Frame(dt);
+            EXPECT_EQ(pieces(), before + 1) << "frame " << frames;
+            grids += tm->Figures().grids - gridsBefore;
+        }
+    }
+    builds = tm->Figures().builds;
+    // Builds and grids both get their turns.
+    EXPECT_GT(builds, 40u);
+    EXPECT_GT(grids, 40u);
+    // Left alone, the whole first pass completes in single pieces.
+    for (int i = 0; i < 2000 && !tm->IsTerrainGenerated(); ++i) E().Frame(kDt);
+    EXPECT_TRUE(tm->IsTerrainGenerated());
+    EXPECT_EQ(tm->Figures().builds, 169u);
+    EXPECT_EQ(tm->Figures().grids, 169u);
+}
+
+// A pass hides its far chunks at once, so the despawn check that follows it sees them hidden; shows
+// and collider switches may wait for later frames of the budget, nearest first.
+TEST_F(TerrainTest, APassHidesItsFarChunksBeforeItsDespawnCheck) {
+    Load();
+    ASSERT_TRUE(FramesUntilGenerated());
+    const auto leaving = ChunkAt(-5, 0);   // corner 80 units behind, 120 after the move
+    const auto arriving = ChunkAt(6, 1);   // corner 97.3 units ahead, 58.2 after the move
+    ASSERT_TRUE(leaving->chunkMeshObject->IsActiveLocally());
+    ASSERT_FALSE(arriving->chunkMeshObject->IsActiveLocally());
+    int checks = 0;
+    tm->AddUpdateChunkEvent([&] {
+        ++checks;
+        EXPECT_FALSE(leaving->chunkMeshObject->IsActiveLocally());
+        EXPECT_TRUE(leaving->entityObjects.empty());
+        EXPECT_FALSE(leaving->navigationGenerator->isAddNavigationMap);
+        EXPECT_FALSE(leaving->chunkMeshCollider->IsEnabled());
+    });
+    MoveViewer({40.0f, 0.0f, 0.0f});
+    E().Frame(kDt);
+    EXPECT_EQ(checks, 1);
+    for (int i = 0; i < 30 && !arriving->chunkMeshObject->IsActiveLocally(); ++i) E().Frame(kDt);
+    EXPECT_TRUE(arriving->chunkMeshObject->IsActiveLocally());
+    EXPECT_EQ(arriving->entityObjects.size(), arriving->terrainChunkTempData->biomeResTempDatas.size());
+    EXPECT_TRUE(arriving->navigationGenerator->isAddNavigationMap);
+    ExpectPoolInvariant();
 }
 
 TEST_F(TerrainTest, CompletionFiresOnceAtThePhysicsStepAfterTheLastBuild) {

@@ -29,6 +29,7 @@
 #include "game/GameManager.h"
 #include "game/PlatformLoginManager.h"
 #include "screens/StartUIView.h"
+#include "navigation/NavigationGroup.h"
 #include "world/TerrainChunkGenerator.h"
 #include "world/TerrainManager.h"
 #include "world/WorldFrame.h"
@@ -63,6 +64,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -175,6 +178,26 @@ double ResidentMegabytes() {
     long pages = 0, resident = 0;
     if (!(statm >> pages >> resident)) return 0.0;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double ThreadCpuMillis() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Bytes handed out by malloc over every arena, mapped blocks included.
+size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+void PrintStreamingWork(const TerrainManager& tm) {
+    const TerrainManager::WorkFigures& w = tm.Figures();
+    std::printf("streaming work, longest piece: grid %.2f ms, build %.2f ms, re-check %.2f ms, pass %.2f ms, "
+                "physics sync %.2f ms; most in one frame %.2f ms (budget %.1f ms)\n",
+                w.longestGridMs, w.longestBuildMs, w.longestRecheckMs, w.longestPassMs, w.longestSyncMs,
+                w.longestFrameMs, tm.maxBuildMillisPerFrame);
 }
 
 struct Counts {
@@ -427,10 +450,13 @@ int main(int argc, char** argv) {
                     level->Key().c_str(), options.workers > 0 ? options.workers : ChunkWorkerPool::DefaultWorkerCount());
         const double residentAtStart = ResidentMegabytes();
 
+        double frameCpuMs = 0.0;  // the main thread's CPU time of the last frame: what preemption leaves out
         auto frame = [&](float dt) {
+            const double cpu0 = ThreadCpuMillis();
             const auto t0 = Clock::now();
             engine.GetBackend().PumpEvents(engine.Input());
             engine.Frame(dt);
+            frameCpuMs = ThreadCpuMillis() - cpu0;
             return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         };
 
@@ -452,6 +478,12 @@ int main(int argc, char** argv) {
         }
         std::printf("first pass: %zu chunks in %.0f ms (%d frames, longest %.2f ms)\n", tm->terrainChunkDictionary.size(),
                     passMs, passFrames, longestPassFrame);
+        {
+            const TerrainManager::WorkFigures& w = tm->Figures();
+            const double chunks = static_cast<double>(std::max<size_t>(1, tm->terrainChunkDictionary.size()));
+            std::printf("first pass on the main thread: builds %.1f ms, grids %.1f ms, %.3f ms per chunk\n", w.buildMs,
+                        w.gridMs, (w.buildMs + w.gridMs) / chunks);
+        }
         // A slow machine takes more frames over the pass: what draws afterwards must not see how many.
         engine::Random::Seed(static_cast<uint64_t>(static_cast<uint32_t>(options.seed)) + 1u);
 
@@ -498,7 +530,9 @@ int main(int argc, char** argv) {
         };
 
         // The walk: one line per second of game time.
-        double longest = 0.0, longestOverall = 0.0;
+        constexpr double kSlowFrameMs = 8.0;
+        size_t slowFrames = 0, slowCpuFrames = 0, walkFrames = 0;
+        double longest = 0.0, longestOverall = 0.0, longestCpu = 0.0;
         size_t mostStored = 0;
         auto last = Clock::now();
         double sinceReport = 0.0, walked = 0.0;
@@ -556,6 +590,10 @@ int main(int argc, char** argv) {
             }
             longest = std::max(longest, ms);
             longestOverall = std::max(longestOverall, ms);
+            ++walkFrames;
+            if (ms > kSlowFrameMs) ++slowFrames;
+            if (frameCpuMs > kSlowFrameMs) ++slowCpuFrames;
+            longestCpu = std::max(longestCpu, frameCpuMs);
             sinceReport += dt;
             if (sinceReport >= 1.0 || f + 1 == options.frames) {
                 const Counts c = Count(*tm);
@@ -588,14 +626,41 @@ int main(int argc, char** argv) {
                 !(options.chaseScreenshot.empty() && options.attackScreenshot.empty()))
                 break;
         }
-        std::printf("walked %.0f units; longest frame %.2f ms; most stored %zu; resident %.1f MB at start, %.1f MB at end\n",
-                    walked, longestOverall, mostStored, residentAtStart, ResidentMegabytes());
+        std::printf("walked %.0f units; longest frame %.2f ms; %zu of %zu frames over %.0f ms; most stored %zu; resident %.1f MB "
+                    "at start, %.1f MB at end\n",
+                    walked, longestOverall, slowFrames, walkFrames, kSlowFrameMs, mostStored, residentAtStart,
+                    ResidentMegabytes());
+        std::printf("main-thread CPU per frame: longest %.2f ms; %zu frames over %.0f ms\n", longestCpu, slowCpuFrames,
+                    kSlowFrameMs);
+        PrintStreamingWork(*tm);
         if (!tm->workerFailures.empty()) exitCode = 1;
         if (!options.screenshot.empty()) {
             if (engine.GetBackend().SaveScreenshot(options.screenshot))
                 std::printf("screenshot: %s\n", options.screenshot.c_str());
             else
                 std::fprintf(stderr, "world-walk: no screenshot written (%s)\n", headless ? "headless" : "error");
+        }
+        {
+            // Heap per stored chunk: every stored chunk built, then dropped (its resources back to the
+            // pool first, which is not the chunks'); what malloc gets back is what the chunks held.
+            if (tm->WorkerPool()) tm->WorkerPool()->WaitIdle();
+            for (int k = 0; k < 600 && !tm->IsTerrainGenerated(); ++k) frame(options.dt);
+            const size_t stored = tm->terrainChunkDictionary.size();
+            const size_t heapBefore = HeapInUse();
+            for (const auto& [coord, chunk] : tm->terrainChunkDictionary) {
+                chunk->ReturnAllObjectsToPool();
+                if (NavigationGroup* group = tm->navigationGroup.Get()) group->RemoveChunkNavigationGrid(coord);
+                if (engine::SceneObject* o = chunk->chunkMeshObject.Get()) engine.Destroy(o);
+            }
+            tm->terrainChunkDictionary.clear();
+            tm->tempDestoryChunkQueue.clear();
+            frame(options.dt);
+            const size_t heapAfter = HeapInUse();
+            const double held = heapBefore > heapAfter ? static_cast<double>(heapBefore - heapAfter) : 0.0;
+            std::printf("heap: %.1f MB in use with %zu stored chunks, %.1f MB freed when they are dropped: %.1f KB per "
+                        "stored chunk\n",
+                        static_cast<double>(heapBefore) / (1024.0 * 1024.0), stored, held / (1024.0 * 1024.0),
+                        stored > 0 ? held / 1024.0 / static_cast<double>(stored) : 0.0);
         }
         engine.Shutdown();
     }
