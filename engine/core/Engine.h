@@ -115,6 +115,7 @@ public:
 
     // 2D drawing each frame, in order of registration, for as long as the owner lives.
     void AddOverlayDrawer(Handle<Component> owner, OverlayDrawer drawer);
+    size_t OverlayDrawerCount() const { return drawers_.size(); }
 
     // Start-up hooks: run once, right after the first scene has loaded.
     static void OnFirstSceneLoaded(std::function<void()> hook);

@@ -14,15 +14,23 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/Camera.h"
 #include "engine/data/Fields.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
 
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
+#include <imgui.h>
+
+#include <array>
+#include <cmath>
+#include <optional>
 
 #include <unordered_map>
 
@@ -52,6 +60,70 @@ void TerrainChunkGenerator::Reflect(engine::Fields& f) {
     f("initNavigationTime", initNavigationTime);
     f("isDebugScatter", isDebugScatter);
     f("isGeneratorComplete", isGeneratorComplete);
+}
+
+void TerrainChunkGenerator::OnStart() {
+    if (isDebugScatter) SetDebugScatter(true);
+}
+
+void TerrainChunkGenerator::SetDebugScatter(bool on) {
+    isDebugScatter = on;
+    if (!on || drawing_ || !engine::Engine::HasCurrent()) return;
+    // One overlay drawer per switched-on chunk, gone with the component: nothing runs while it is off.
+    drawing_ = true;
+    engine::Handle<TerrainChunkGenerator> self(this);
+    engine::Engine::Current().AddOverlayDrawer(self, [self](ImDrawList& list, glm::vec2 screen) {
+        DebugScatterShapes shapes;
+        if (!self || !self->DebugScatter(shapes)) return;
+        const engine::Camera* camera = engine::Camera::Main();
+        if (camera == nullptr) return;
+        const auto colour = [](const glm::vec4& c) {
+            return IM_COL32(static_cast<int>(std::lround(c.r * 255.0f)), static_cast<int>(std::lround(c.g * 255.0f)),
+                            static_cast<int>(std::lround(c.b * 255.0f)), static_cast<int>(std::lround(c.a * 255.0f)));
+        };
+        // Pixels per unit at depth 1: a sphere's outline is its radius over its depth in these.
+        const float focal = screen.y * 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+        const float h = shapes.cubeEdge * 0.5f;
+        std::array<std::optional<glm::vec3>, 8> corners;
+        for (int k = 0; k < 8; ++k)
+            corners[size_t(k)] = engine::UISystem::WorldToScreen(
+                shapes.cubeCentre + glm::vec3((k & 1) ? h : -h, (k & 2) ? h : -h, (k & 4) ? h : -h));
+        for (int a = 0; a < 8; ++a)
+            for (const int bit : {1, 2, 4}) {
+                const int b = a | bit;
+                if (b == a || !corners[size_t(a)] || !corners[size_t(b)]) continue;
+                list.AddLine(ImVec2(corners[size_t(a)]->x, corners[size_t(a)]->y),
+                             ImVec2(corners[size_t(b)]->x, corners[size_t(b)]->y), colour(shapes.cubeColour));
+            }
+        for (const DebugSphere& sphere : shapes.spheres) {
+            const std::optional<glm::vec3> at = engine::UISystem::WorldToScreen(sphere.centre);
+            if (!at) continue;
+            list.AddCircleFilled(ImVec2(at->x, at->y), std::max(1.0f, sphere.radius * focal / at->z), colour(sphere.colour));
+        }
+    });
+}
+
+bool TerrainChunkGenerator::DebugScatter(DebugScatterShapes& out) const {
+    const auto chunk = terrainChunk.lock();
+    const engine::SceneObject* object = Owner();
+    if (!isDebugScatter || !chunk || !chunk->terrainChunkTempData || object == nullptr) return false;
+    const glm::vec3 at = object->Position();
+    const float edge = static_cast<float>(chunk->chunkSize);
+    out.cubeCentre = at + glm::vec3(edge * 0.5f);
+    out.cubeEdge = edge;
+    out.spheres.clear();
+    const glm::vec4 light(220.0f / 255.0f, 220.0f / 255.0f, 220.0f / 255.0f, 0.1f);
+    const glm::vec4 red(1.0f, 0.0f, 0.0f, 1.0f);
+    const TerrainChunkTempData& data = *chunk->terrainChunkTempData;
+    const std::pair<const std::vector<glm::vec2>*, float> layers[] = {
+        {&data.scatterPoints_Big, 1.5f}, {&data.scatterPoints_Middle, 0.75f}, {&data.scatterPoints_Small, 0.35f}};
+    for (const auto& [points, radius] : layers)
+        for (const glm::vec2& p : *points) {
+            const glm::vec3 centre = at + glm::vec3(p.x, 0.5f, p.y);
+            out.spheres.push_back({centre, radius, light});
+            out.spheres.push_back({centre, 0.1f, red});
+        }
+    return true;
 }
 
 void TerrainChunkGenerator::StartGenerator(const std::shared_ptr<TerrainChunk>& chunk, std::function<void()> OnComplete) {

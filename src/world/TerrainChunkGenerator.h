@@ -4,6 +4,9 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,7 +22,7 @@ public:
     std::string initTextureTime;
     std::shared_ptr<engine::Texture> biomeTextureDebug;
     std::string initNavigationTime;
-    bool isDebugScatter = false;
+    bool isDebugScatter = false;  // switch it with SetDebugScatter, which starts or ends the drawing
     std::weak_ptr<TerrainChunk> terrainChunk;
     bool isGeneratorComplete = false;
 
@@ -37,5 +40,26 @@ public:
     static std::shared_ptr<engine::Texture> GenBiomeTexture2D(int32_t areaX, int32_t areaY, int32_t areaWidth,
                                                               int32_t areaHeight, int32_t seed);
 
+    // The debug drawing of the scatter points, in scene space: a wire cube around the chunk and, for every
+    // point of the three layers, a light translucent sphere of the layer's size with a red dot at its centre.
+    struct DebugSphere {
+        glm::vec3 centre{0.0f};
+        float radius = 0.0f;
+        glm::vec4 colour{0.0f};
+    };
+    struct DebugScatterShapes {
+        glm::vec3 cubeCentre{0.0f};
+        float cubeEdge = 0.0f;
+        glm::vec4 cubeColour{1.0f, 0.0f, 0.0f, 1.0f};
+        std::vector<DebugSphere> spheres;
+    };
+    // None while the switch is off, no chunk is assigned or its data has not arrived.
+    bool DebugScatter(DebugScatterShapes& out) const;
+    void SetDebugScatter(bool on);
+
     void Reflect(engine::Fields& f) override;
+    void OnStart() override;
+
+private:
+    bool drawing_ = false;
 };

@@ -5,6 +5,7 @@
 #include "world/BiomeGenerator.h"
 
 #include "engine/physics/MeshCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -219,6 +220,58 @@ TEST_F(TerrainTest, WaterAndBiomeSwitchesShapeTheBuild) {
     EXPECT_FALSE(chunk->terrainChunkTempData->biomeTexture2D);
     EXPECT_FALSE(chunk->chunkMeshRenderer->HasOwnMaterial());
     EXPECT_EQ(chunk->chunkMeshRenderer->sharedMaterial, engine::Material::Load(biome->terrainMaterial));
+}
+
+// The scatter points' debug drawing: off by default; on, a 16-unit cube around the chunk and, per point of
+// each layer, a light sphere of the layer's size with a red dot, half a unit over the point.
+TEST_F(TerrainTest, ScatterDebugDrawingIsOffByDefaultAndCoversEveryLayer) {
+    Load();
+    ASSERT_TRUE(FramesUntilGenerated());
+    const auto chunk = ChunkAt(1, -2);
+    TerrainChunkGenerator* generator = chunk->chunkGenerator.Get();
+    TerrainChunkGenerator::DebugScatterShapes shapes;
+    EXPECT_FALSE(generator->isDebugScatter);
+    EXPECT_FALSE(generator->DebugScatter(shapes));
+    const size_t drawers = E().OverlayDrawerCount();
+
+    generator->SetDebugScatter(true);
+    generator->SetDebugScatter(true);
+    EXPECT_EQ(E().OverlayDrawerCount(), drawers + 1);  // once, however often it is switched on
+    ASSERT_TRUE(generator->DebugScatter(shapes));
+    const glm::vec3 at = chunk->chunkMeshObject->Position();
+    EXPECT_EQ(shapes.cubeCentre, at + glm::vec3(8.0f, 8.0f, 8.0f));
+    EXPECT_EQ(shapes.cubeEdge, 16.0f);
+    const TerrainChunkTempData& data = *chunk->terrainChunkTempData;
+    const struct {
+        const std::vector<glm::vec2>& points;
+        float radius;
+    } layers[] = {{data.scatterPoints_Big, 1.5f}, {data.scatterPoints_Middle, 0.75f}, {data.scatterPoints_Small, 0.35f}};
+    size_t k = 0;
+    for (const auto& layer : layers) {
+        ASSERT_FALSE(layer.points.empty());
+        for (const glm::vec2& p : layer.points) {
+            ASSERT_LT(k + 1, shapes.spheres.size());
+            const glm::vec3 centre = at + glm::vec3(p.x, 0.5f, p.y);
+            EXPECT_EQ(shapes.spheres[k].centre, centre);
+            EXPECT_EQ(shapes.spheres[k].radius, layer.radius);
+            EXPECT_EQ(shapes.spheres[k].colour, glm::vec4(220.0f / 255.0f, 220.0f / 255.0f, 220.0f / 255.0f, 0.1f));
+            EXPECT_EQ(shapes.spheres[k + 1].centre, centre);
+            EXPECT_EQ(shapes.spheres[k + 1].radius, 0.1f);
+            EXPECT_EQ(shapes.spheres[k + 1].colour, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+            k += 2;
+        }
+    }
+    EXPECT_EQ(k, shapes.spheres.size());
+    // The headless overlay pass runs the drawer, through the main camera's projection.
+    engine::SceneObject* camera = E().CreateObject("MainCamera");
+    camera->SetTag("MainCamera");
+    camera->Add<engine::Camera>();
+    camera->SetPosition(at + glm::vec3(8.0f, 30.0f, -20.0f));
+    camera->SetRotation(glm::quatLookAtLH(glm::normalize(shapes.cubeCentre - camera->Position()), glm::vec3(0, 1, 0)));
+    Frames(2);
+
+    generator->SetDebugScatter(false);
+    EXPECT_FALSE(generator->DebugScatter(shapes));
 }
 
 TEST(BiomeTexture, PixelKIsTheColourOfCellK) {
