@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <exception>
 #include <limits>
 #include <unordered_set>
@@ -29,6 +30,28 @@ static_assert(kWidestPass * kWidestPass <= static_cast<int>(TerrainManager::kMax
 }  // namespace
 
 ENGINE_REGISTER_COMPONENT(TerrainManager);
+
+namespace {
+
+// A piece of streaming work, timed twice: wall time is what the frame budget counts, the main thread's
+// CPU time what the figures report (a loaded machine preempts, which is no cost of the work).
+class PieceClock {
+public:
+    PieceClock() : wall_(std::chrono::steady_clock::now()), cpu_(CpuMillis()) {}
+    double WallMs() const { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_).count(); }
+    double CpuMs() const { return CpuMillis() - cpu_; }
+
+private:
+    static double CpuMillis() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    }
+    std::chrono::steady_clock::time_point wall_;
+    double cpu_;
+};
+
+}  // namespace
 
 TerrainManager::~TerrainManager() { StopWorkers(); }
 
@@ -102,13 +125,13 @@ std::shared_ptr<TerrainChunk> TerrainManager::GetCurrentCoord(const glm::vec3& p
 }
 
 void TerrainManager::UpdataVisibleChunks() {
-    const auto start = std::chrono::steady_clock::now();
+    const PieceClock clock;
     const glm::ivec2 c = GetCurrentCoord();
     viewerOldPosition = viewerPosition;
     UpdateAndAddChunks(c, chunksVisibleInViewDst);
-    const double ms = MillisSince(start);
-    Charge(ms);
-    figures_.longestPassMs = std::max(figures_.longestPassMs, ms);
+    const double cpu = clock.CpuMs();
+    Charge(clock.WallMs(), cpu);
+    figures_.longestPassMs = std::max(figures_.longestPassMs, cpu);
     ++figures_.passes;
     // After the pass's hides: a monster on a chunk this pass hid despawns in this pass.
     updateChunkEvent.Invoke();
@@ -241,6 +264,7 @@ void TerrainManager::Roll() {
     if (frame == budgetFrame_) return;
     budgetFrame_ = frame;
     spentMs_ = 0.0;
+    spentCpuMs_ = 0.0;
     piecesThisFrame_ = 0;
 }
 
@@ -251,11 +275,12 @@ bool TerrainManager::MayRun(double estimateMs) {
     return spentMs_ + estimateMs + syncCost_.ms <= maxBuildMillisPerFrame;
 }
 
-void TerrainManager::Charge(double ms) {
+void TerrainManager::Charge(double wallMs, double cpuMs) {
     Roll();
-    spentMs_ += ms;
+    spentMs_ += wallMs;
+    spentCpuMs_ += cpuMs;
     ++piecesThisFrame_;
-    figures_.longestFrameMs = std::max(figures_.longestFrameMs, spentMs_);
+    figures_.longestFrameMs = std::max(figures_.longestFrameMs, spentCpuMs_);
 }
 
 void TerrainManager::SettlePhysics() {
@@ -263,12 +288,13 @@ void TerrainManager::SettlePhysics() {
     // the next frame's physics step.
     if (!collidersMoved_) return;
     collidersMoved_ = false;
-    const auto start = std::chrono::steady_clock::now();
+    const PieceClock clock;
     engine::Physics::SyncWoken();
-    const double ms = MillisSince(start);
+    const double ms = clock.WallMs();
+    const double cpu = clock.CpuMs();
     syncCost_.Note(ms);
-    Charge(ms);
-    figures_.longestSyncMs = std::max(figures_.longestSyncMs, ms);
+    Charge(ms, cpu);
+    figures_.longestSyncMs = std::max(figures_.longestSyncMs, cpu);
 }
 
 void TerrainManager::RunGridWork() {
@@ -278,13 +304,14 @@ void TerrainManager::RunGridWork() {
         std::function<void()> step = std::move(gridWork_.front());
         gridWork_.pop_front();
         --due;
-        const auto start = std::chrono::steady_clock::now();
+        const PieceClock clock;
         engine::Engine::Guard("chunk grid", step);
-        const double ms = MillisSince(start);
+        const double ms = clock.WallMs();
+        const double cpu = clock.CpuMs();
         gridCost_.Note(ms);
-        Charge(ms);
-        figures_.longestGridMs = std::max(figures_.longestGridMs, ms);
-        figures_.gridMs += ms;
+        Charge(ms, cpu);
+        figures_.longestGridMs = std::max(figures_.longestGridMs, cpu);
+        figures_.gridMs += cpu;
         ++figures_.grids;
         collidersMoved_ = true;  // the first decision hides or shows the chunk
     }
@@ -300,21 +327,18 @@ void TerrainManager::FrameStep() {
     EvictOne();
 }
 
-double TerrainManager::MillisSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 void TerrainManager::RunPendingRechecks() {
     while (!pendingRechecks_.empty() && MayRun(recheckCost_.ms)) {
         const std::shared_ptr<TerrainChunk> chunk = pendingRechecks_.front().lock();
         pendingRechecks_.pop_front();
         if (!chunk) continue;
-        const auto start = std::chrono::steady_clock::now();
+        const PieceClock clock;
         chunk->UpdateTerrainChunk();
-        const double ms = MillisSince(start);
+        const double ms = clock.WallMs();
+        const double cpu = clock.CpuMs();
         recheckCost_.Note(ms);
-        Charge(ms);
-        figures_.longestRecheckMs = std::max(figures_.longestRecheckMs, ms);
+        Charge(ms, cpu);
+        figures_.longestRecheckMs = std::max(figures_.longestRecheckMs, cpu);
         ++figures_.rechecks;
         collidersMoved_ = true;
     }
@@ -332,13 +356,14 @@ void TerrainManager::DrainResults() {
             workerFailureEvent.Invoke(info.error);
             continue;
         }
-        const auto start = std::chrono::steady_clock::now();
+        const PieceClock clock;
         if (info.callback) engine::Engine::Guard("chunk build", [&] { info.callback(std::move(info.parameter)); });
-        const double ms = MillisSince(start);
+        const double ms = clock.WallMs();
+        const double cpu = clock.CpuMs();
         buildCost_.Note(ms);
-        Charge(ms);
-        figures_.longestBuildMs = std::max(figures_.longestBuildMs, ms);
-        figures_.buildMs += ms;
+        Charge(ms, cpu);
+        figures_.longestBuildMs = std::max(figures_.longestBuildMs, cpu);
+        figures_.buildMs += cpu;
         ++figures_.builds;
         collidersMoved_ = true;
     }

@@ -89,8 +89,9 @@ public:
     // over the next frames, nearest first.
     double maxBuildMillisPerFrame = 4.0;
 
-    // What streaming cost the main thread so far: the longest single piece of each kind and the most
-    // one frame spent on all of them (tools and benchmarks print these).
+    // What streaming cost the main thread so far, in its CPU time: the longest single piece of each kind,
+    // the most one frame spent on all of them, and the totals of builds and grids (tools and benchmarks
+    // print these).
     struct WorkFigures {
         double longestGridMs = 0, longestBuildMs = 0, longestRecheckMs = 0, longestPassMs = 0, longestSyncMs = 0;
         double longestFrameMs = 0;
@@ -148,12 +149,11 @@ private:
     void RunPendingRechecks();
     void DrainResults();
     void SettlePhysics();
-    static double MillisSince(std::chrono::steady_clock::time_point start);
     void EvictOne();
     void StopWorkers();
     // The budget: true when a piece expected to cost `estimateMs` may start in this frame.
     bool MayRun(double estimateMs);
-    void Charge(double ms);
+    void Charge(double wallMs, double cpuMs);
     void Roll();
 
     std::unique_ptr<ChunkWorkerPool> pool_;
@@ -162,6 +162,7 @@ private:
     Estimate gridCost_, buildCost_, recheckCost_, syncCost_;
     int64_t budgetFrame_ = -1;
     double spentMs_ = 0.0;
+    double spentCpuMs_ = 0.0;
     int piecesThisFrame_ = 0;
     bool collidersMoved_ = false;  // this frame's work moved colliders the physics world has not seen
     WorkFigures figures_;

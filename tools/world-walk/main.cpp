@@ -54,6 +54,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -61,9 +62,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 #include <malloc.h>
 #include <time.h>
 #include <unistd.h>
@@ -194,7 +197,7 @@ size_t HeapInUse() {
 
 void PrintStreamingWork(const TerrainManager& tm) {
     const TerrainManager::WorkFigures& w = tm.Figures();
-    std::printf("streaming work, longest piece: grid %.2f ms, build %.2f ms, re-check %.2f ms, pass %.2f ms, "
+    std::printf("streaming work in main-thread CPU, longest piece: grid %.2f ms, build %.2f ms, re-check %.2f ms, pass %.2f ms, "
                 "physics sync %.2f ms; most in one frame %.2f ms (budget %.1f ms)\n",
                 w.longestGridMs, w.longestBuildMs, w.longestRecheckMs, w.longestPassMs, w.longestSyncMs,
                 w.longestFrameMs, tm.maxBuildMillisPerFrame);
@@ -451,13 +454,30 @@ int main(int argc, char** argv) {
         const double residentAtStart = ResidentMegabytes();
 
         double frameCpuMs = 0.0;  // the main thread's CPU time of the last frame: what preemption leaves out
+        // Where a slow frame went: hook time by component type ("physics world" for the simulation step).
+        std::map<std::string, double> frameHooks;
+        engine.SetHookTimer([&frameHooks](const engine::Component* c, engine::HookKind, double seconds) {
+            frameHooks[c != nullptr ? c->TypeName() : std::string("physics world")] += seconds * 1e3;
+        });
         auto frame = [&](float dt) {
+            frameHooks.clear();
             const double cpu0 = ThreadCpuMillis();
             const auto t0 = Clock::now();
             engine.GetBackend().PumpEvents(engine.Input());
             engine.Frame(dt);
             frameCpuMs = ThreadCpuMillis() - cpu0;
             return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        };
+        const auto reportSlowFrame = [&](double ms) {
+            std::vector<std::pair<double, std::string>> top;
+            for (const auto& [name, hookMs] : frameHooks) top.emplace_back(hookMs, name);
+            std::sort(top.rbegin(), top.rend());
+            double hooked = 0.0;
+            for (const auto& [hookMs, name] : top) hooked += hookMs;
+            std::printf("slow frame at t=%.2fs: %.2f ms (main-thread CPU %.2f ms), %.2f ms outside the hooks:",
+                        engine.Time().time, ms, frameCpuMs, std::max(0.0, ms - hooked));
+            for (size_t k = 0; k < top.size() && k < 4; ++k) std::printf(" %s %.2f ms", top[k].second.c_str(), top[k].first);
+            std::printf("\n");
         };
 
         bool complete = false;
@@ -591,7 +611,10 @@ int main(int argc, char** argv) {
             longest = std::max(longest, ms);
             longestOverall = std::max(longestOverall, ms);
             ++walkFrames;
-            if (ms > kSlowFrameMs) ++slowFrames;
+            if (ms > kSlowFrameMs) {
+                ++slowFrames;
+                reportSlowFrame(ms);
+            }
             if (frameCpuMs > kSlowFrameMs) ++slowCpuFrames;
             longestCpu = std::max(longestCpu, frameCpuMs);
             sinceReport += dt;
