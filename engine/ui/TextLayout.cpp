@@ -144,8 +144,12 @@ private:
         std::size_t k = first + 1;
         while (k < last && cum_[k + 1] - cum_[first] <= wrap_ + kSlack) ++k;
         const std::size_t fitted = k;
-        while (k > first + 1 && (NeverStartsALine(cps_[k].c) || NeverEndsALine(cps_[k - 1].c))) --k;
-        if (k == first + 1 && (NeverStartsALine(cps_[k].c) || NeverEndsALine(cps_[k - 1].c))) k = fitted;
+        // A cut at the paragraph's end splits nothing.
+        auto splitsPunctuation = [&](std::size_t i) {
+            return i < last && (NeverStartsALine(cps_[i].c) || NeverEndsALine(cps_[i - 1].c));
+        };
+        while (k > first + 1 && splitsPunctuation(k)) --k;
+        if (splitsPunctuation(k)) k = fitted;
         return k < cps_.size() ? cps_[k].at : text_.size();
     }
 

@@ -42,6 +42,8 @@ TEST(TextLayout, ChineseAndMixedTextsWrapAtAllowedPlaces) {
         {"用 Alpha 测试版", 3, {"用", "Alpha", "测试版"}},
         // A word wider than the line is cut between its letters.
         {"abcdefgh", 2, {"abcd", "efgh"}},
+        // A character wider than the line still gets a line of its own, the last one included.
+        {"一二。", 0.5f, {"一", "二", "。"}},
         // Line feeds always break, empty lines included; text that fits stays whole.
         {"第一行\n\n第三行", 10, {"第一行", "", "第三行"}},
         {"当前版本：1.0(Alpha)", 20, {"当前版本：1.0(Alpha)"}},
