@@ -77,12 +77,21 @@ float SunVisibility(vec4 light, float facing) {
     return mix(sum * 0.25, 1.0, fade);
 }
 
+// Sun plus ambient is brighter than 1, so a white face would clip and lose its shape. Below the knee
+// the colour is kept as lit; above it a soft shoulder approaches 1 without reaching it, so a brighter
+// face always stays brighter than the one beside it.
+vec3 Shoulder(vec3 c) {
+    const float knee = 0.6;
+    vec3 over = max(c - knee, 0.0);
+    return min(c, vec3(knee)) + (1.0 - knee) * (1.0 - exp(-over / (1.0 - knee)));
+}
+
 vec3 Light(vec3 albedo, vec3 n) {
     float facing = dot(n, uSunDirection);
     float sun = max(facing, 0.0);
     float seen = sun > 0.0 ? SunVisibility(vLight, facing) : 1.0;
     vec3 ambient = uAmbientColour * (0.85 + 0.15 * n.y);
-    return albedo * (ambient + uSunColour * sun * seen);
+    return Shoulder(albedo * (ambient + uSunColour * sun * seen));
 }
 )";
 

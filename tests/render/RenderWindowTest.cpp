@@ -208,6 +208,60 @@ TEST_F(RenderWindowTest, SunAmbientFogAndShadowsOnAKnownScene) {
     EXPECT_LT(std::abs(shadowed.At(beside).r - flat.At(beside).r), 0.03f) << "no acne on lit ground";
 }
 
+// A white biome (albedo 1) under the sun: no ground pixel clips to full white at any quality level, the
+// faces of a hill turned to the sun and away from it differ clearly, and at the highest level the hill's
+// shadow darkens the white ground.
+TEST_F(RenderWindowTest, WhiteGroundKeepsItsSlopesAndShadowsAtEveryQuality) {
+    auto white = std::make_shared<Material>();
+    white->SetColor("_BaseColor", {1, 1, 1, 1});
+    auto ground = std::make_shared<Mesh>();
+    ground->vertices = {{-150, 0, -150}, {150, 0, -150}, {-150, 0, 150}, {150, 0, 150}};
+    ground->triangles = {0, 2, 3, 0, 3, 1};
+    demo::Renderer(E(), "Ground", nullptr, {0, 0, 0}, ground, white);
+    constexpr int kSides = 6;
+    constexpr float kRadius = 2.5f, kTall = 6.0f;
+    auto hill = std::make_shared<Mesh>(demo::Prism(kSides, kRadius, 0, 0, kTall, glm::vec4(1)));
+    demo::Renderer(E(), "Hill", nullptr, {0, 0, 0}, hill, white);
+    // Steeply down onto the hill, so the frame holds only white ground.
+    Camera* eye = demo::LookFrom(E(), {0, 14, -7}, {0, 0, 0.5f});
+    const glm::vec3 sun = glm::normalize(RenderSettings::Current().sunDirection);
+    // The ground on the hill's far side from the sun lies in its shadow.
+    const glm::vec3 shadowed = glm::vec3(-sun.x, 0, -sun.z) / glm::length(glm::vec2(sun.x, sun.z)) * (kRadius + 0.7f);
+    const glm::vec3 open = glm::vec3(sun.x, 0, sun.z) / glm::length(glm::vec2(sun.x, sun.z)) * (kRadius + 2.5f);
+
+    for (int quality = 0; quality <= 2; ++quality) {
+        RenderQuality::SetLevel(quality);
+        const Shot shot = Capture("white-" + std::to_string(quality));
+        ASSERT_EQ(shot.width, kWidth);
+        const std::string at = "quality " + std::to_string(quality);
+        int clipped = 0;
+        for (size_t i = 0; i + 3 < shot.pixels.size(); i += 4)
+            clipped += shot.pixels[i] == 255 || shot.pixels[i + 1] == 255 || shot.pixels[i + 2] == 255;
+        EXPECT_EQ(clipped, 0) << at << ": pixels at full white in a channel";
+        // The hill's faces, each sampled at its middle.
+        float brightest = 0, darkest = 1;
+        for (int k = 0; k < kSides; ++k) {
+            const float a0 = 6.2831853f * k / kSides, a1 = 6.2831853f * (k + 1) / kSides;
+            const glm::vec3 middle = (glm::vec3(kRadius * std::cos(a0), 0, kRadius * std::sin(a0)) +
+                                      glm::vec3(kRadius * std::cos(a1), 0, kRadius * std::sin(a1)) + glm::vec3(0, kTall, 0)) / 3.0f;
+            const glm::vec2 pixel = Pixel(eye, middle);
+            if (pixel.x < 0 || pixel.y < 0 || pixel.x >= kWidth || pixel.y >= kHeight) continue;
+            const glm::vec3 c = shot.At(pixel, 3);
+            const float grey = (c.r + c.g + c.b) / 3.0f;
+            brightest = std::max(brightest, grey);
+            darkest = std::min(darkest, grey);
+        }
+        EXPECT_GT(brightest - darkest, 0.25f) << at << ": a slope to the sun and one away from it";
+        EXPECT_GT(darkest, 0.2f) << at << ": faces away from the sun are never black";
+        const glm::vec3 lit = shot.At(Pixel(eye, open), 3);
+        EXPECT_LT(std::max({lit.r, lit.g, lit.b}), 0.97f) << at << ": lit flat white ground below full white";
+        if (quality == 2) {
+            const glm::vec3 shade = shot.At(Pixel(eye, shadowed), 2);
+            EXPECT_LT(shade.r, lit.r - 0.2f) << "the hill's shadow on the white ground";
+        }
+    }
+}
+
 TEST_F(RenderWindowTest, GpuCopiesAreFreedWithTheirMeshesAndTextures) {
     // A renderer of the test's own on the window's context, so its tables can be read.
     GLSceneRenderer renderer;
