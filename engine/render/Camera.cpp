@@ -59,6 +59,7 @@ void Camera::PublishToUI() const {
     view.projection = Projection(ScreenAspect());
     view.position = Owner()->Position();
     view.forward = Owner()->Forward();
+    view.nearPlane = std::max(nearPlane, 1e-4f);
     view.valid = true;
     UISystem::SetViewCamera(view);
 }

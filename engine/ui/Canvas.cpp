@@ -243,10 +243,11 @@ void LayoutWorldCanvas(WorldCanvas* c, glm::vec2 screen, std::vector<SceneObject
     for (SceneObject* child : c->Owner()->Children()) {
         if (!child->IsAlive() || !child->IsActiveLocally()) continue;
         const glm::vec4 clip = cam.projection * cam.view * glm::vec4(child->Position(), 1.0f);
-        if (clip.w <= 0.01f) continue;
+        if (clip.w <= std::max(cam.nearPlane + WorldCanvas::kHideMargin, 0.01f)) continue;
         const glm::vec3 ndc = glm::vec3(clip) / clip.w;
         const glm::vec2 point((ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y);
-        const float pixelsPerUnit = cam.projection[1][1] * screen.y * 0.5f / clip.w;
+        const float pixelsPerUnit =
+            cam.projection[1][1] * screen.y * 0.5f / std::max(clip.w, WorldCanvas::kClosestScaleDistance);
         const glm::vec3 parentScale = c->Owner()->LossyScale();
         LayoutNode(child, point, glm::vec2(0.0f), glm::vec2(pixelsPerUnit * parentScale.x, pixelsPerUnit * parentScale.y),
                    nullptr, false);

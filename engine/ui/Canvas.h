@@ -38,6 +38,11 @@ class WorldCanvas : public Component {
 public:
     // Screen pixels per canvas unit of a world popup one world unit in front of the camera, before the
     // popup's own scale; a popup's root scale of 0.01 makes 100 canvas units one world unit wide.
+    // A popup within kHideMargin of the camera's near plane is not drawn, and one nearer than
+    // kClosestScaleDistance keeps the size it has there, so a monster beside the camera never puts a
+    // huge bar over the screen's own controls.
+    static constexpr float kHideMargin = 0.5f;
+    static constexpr float kClosestScaleDistance = 5.0f;
     void OnCreate() override;
 };
 
@@ -47,6 +52,7 @@ struct ViewCamera {
     glm::mat4 projection{1.0f};
     glm::vec3 position{0.0f};
     glm::vec3 forward{0.0f, 0.0f, 1.0f};
+    float nearPlane = 0.1f;
     bool valid = false;
 };
 

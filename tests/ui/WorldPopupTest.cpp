@@ -2,6 +2,9 @@
 #include "GameUIFixture.h"
 
 #include "engine/core/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIRect.h"
 #include "engine/tween/Tween.h"
 #include "ui/DamageTextWorldPopupUIView.h"
 #include "ui/MonsterHPWorldPopupUIView.h"
@@ -99,6 +102,52 @@ TEST_F(GameUITest, MonsterBarJumpsWhileTheWhiteTrailSlidesAndANewHitTakesItOver)
     E().Destroy(monster);
     Frames(2);
     EXPECT_EQ(hp->Owner()->Position(), last);
+}
+
+// A monster walking up to the camera: its bar shrinks with distance down to readable far away, stops
+// growing once it is near, and is not drawn at all right at the lens, so it never covers the screen.
+TEST_F(GameUITest, AMonsterBarBesideTheCameraNeverGrowsOverTheScreen) {
+    SceneObject* eye = E().CreateObject("Eye");
+    eye->SetTag("MainCamera");
+    Camera* camera = eye->Add<Camera>();
+    auto* hp = UI().OpenWorldPopupUIView<MonsterHPWorldPopupUIView>();
+    ASSERT_NE(hp, nullptr);
+    SceneObject* monster = E().CreateObject("Monster");
+    hp->SetView(monster, 3);
+    const UIRect* rect = hp->Owner()->Get<UIRect>();
+    ASSERT_NE(rect, nullptr);
+    const glm::vec2 screen = glm::vec2(E().ScreenSize());
+    monster->SetPosition({0, 0, -5});  // behind the camera: not drawn
+    Frames(2);
+    const int without = UISystem::LastDrawnControls();
+
+    const struct {
+        float distance;
+        bool drawn;
+    } cases[] = {{40, true}, {20, true}, {8, true}, {WorldCanvas::kClosestScaleDistance, true}, {2, true},
+                 {camera->nearPlane + WorldCanvas::kHideMargin + 0.05f, true},
+                 {camera->nearPlane + WorldCanvas::kHideMargin - 0.05f, false}, {0.2f, false}, {0.05f, false}};
+    float nearest = 0, last = 0;
+    for (const auto& c : cases) {
+        monster->SetPosition({0, 0, c.distance});
+        Frames(2);
+        const std::string at = "at " + std::to_string(c.distance);
+        EXPECT_EQ(UISystem::LastDrawnControls() > without, c.drawn) << at;
+        if (!c.drawn) continue;
+        UISystem::LayoutNow();
+        const float width = rect->ScreenMax().x - rect->ScreenMin().x;
+        EXPECT_GE(width, last - 0.5f) << at << ": nearer is never smaller";
+        last = width;
+        if (c.distance == 20) {
+            EXPECT_GE(width, 40.0f) << at << ": readable";
+        }
+        if (c.distance == WorldCanvas::kClosestScaleDistance) nearest = width;
+        if (c.distance < WorldCanvas::kClosestScaleDistance) {
+            EXPECT_NEAR(width, nearest, 0.5f) << at << ": no larger than it is at the closest scale distance";
+        }
+        EXPECT_LT(width, screen.x * 0.25f) << at;
+        EXPECT_LT(rect->ScreenMax().y - rect->ScreenMin().y, screen.y * 0.06f) << at;
+    }
 }
 
 TEST_F(GameUITest, TweensMoveTheirValuesAndCallBackOnlyForLiveTargets) {
