@@ -52,6 +52,8 @@ int RunApplication(int argc, char** argv, const RunnerConfig& config) {
     bc.title = config.title;
     bc.width = config.width;
     bc.height = config.height;
+    bc.minWidth = config.minWidth;
+    bc.minHeight = config.minHeight;
     if (!backend->Init(bc)) {
         std::fprintf(stderr, "The platform backend failed to start (see the log above).\n");
         return 1;

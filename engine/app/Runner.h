@@ -10,6 +10,9 @@ struct RunnerConfig {
     std::string bootstrapScene = "Bootstrap";
     int width = 1280;
     int height = 720;
+    // The window cannot be made smaller than this (0: no limit).
+    int minWidth = 0;
+    int minHeight = 0;
 };
 
 // Returns the process exit code.

@@ -19,6 +19,8 @@ struct BackendConfig {
     std::string title = "Game";
     int width = 1280;
     int height = 720;
+    int minWidth = 0;   // the smallest window the user may resize to (0: no limit)
+    int minHeight = 0;
     bool vsync = true;
 };
 

@@ -130,6 +130,7 @@ public:
             Log::ErrorF("Window backend unavailable: cannot open a window ({0})", SDL_GetError());
             return false;
         }
+        if (config.minWidth > 0 && config.minHeight > 0) SDL_SetWindowMinimumSize(window_, config.minWidth, config.minHeight);
         context_ = SDL_GL_CreateContext(window_);
         if (context_ == nullptr) {
             Log::ErrorF("Window backend unavailable: no OpenGL 3.3 core context ({0})", SDL_GetError());

@@ -7,6 +7,12 @@
 #include "player/PlayerControl.h"
 #include "engine/tween/Tween.h"
 #include "screens/GameUIView.h"
+#include "game/WindowSize.h"
+#include "player/PlayerControlUIView.h"
+#include "screens/PerformanceMonitor.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/UIRect.h"
 #include "screens/BagPopupUIView.h"
 #include "screens/DictionaryPopupUIView.h"
 #include "screens/InventorySlotGrid.h"
@@ -316,6 +322,57 @@ TEST_F(HudTest, MenuButtonsHideTheHudAndTheReturnAsksFirst) {
     ASSERT_TRUE(Press(Warn()->confire));
     EXPECT_NE(UI().TryGetUIView<LoadingPopupUIView>(), nullptr);
     EXPECT_EQ(UI().TryGetUIView<GameUIView>(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+void Buttons(SceneObject* o, std::vector<Button*>& out) {
+    if (!o->IsAlive() || !o->IsActiveInTree()) return;
+    if (Button* b = o->Get<Button>()) out.push_back(b);
+    for (SceneObject* c : o->Children()) Buttons(c, out);
+}
+
+// The performance overlay over the level covers none of the HUD's buttons or the input view's, nor the
+// quick bar, at the usual window and at the smallest one the game allows.
+TEST_F(HudTest, PerformanceOverlayLeavesEveryButtonFree) {
+    World({0, 0, 0}, {0, 0, 0});
+    GameUIView* hud = OpenHud();
+    ASSERT_NE(hud, nullptr);
+    PlayerControlUIView* input = UI().OpenUIView<PlayerControlUIView>();
+    ASSERT_NE(input, nullptr);
+    ASSERT_TRUE(GameManager::Instance()->gameResourcesConfig->monitor);
+    SceneObject* overlay = E().Instantiate(*GameManager::Instance()->gameResourcesConfig->monitor, nullptr);
+    Frames(2);
+    UIRect* panel = overlay->Get<PerformanceMonitor>()->text->Owner()->Parent()->Get<UIRect>();
+    ASSERT_NE(panel, nullptr);
+    for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(kMinWindowWidth, kMinWindowHeight)}) {
+        E().GetBackend().SetScreenSize(size);
+        Frames(1);
+        UISystem::LayoutNow();
+        const glm::vec2 lo = panel->ScreenMin(), hi = panel->ScreenMax();
+        const std::string at = std::to_string(size.x) + "x" + std::to_string(size.y);
+        EXPECT_GE(lo.x, 0.0f) << at;
+        EXPECT_GE(lo.y, 0.0f) << at;
+        EXPECT_LE(hi.x, static_cast<float>(size.x)) << at;
+        EXPECT_LE(hi.y, static_cast<float>(size.y)) << at;
+        std::vector<Button*> buttons;
+        Buttons(hud->Owner(), buttons);
+        Buttons(input->Owner(), buttons);
+        // The seven menu buttons, the three of the second row, the quick-bar slots and the input view's.
+        EXPECT_GE(buttons.size(), 12u) << at;
+        for (Button* b : buttons) {
+            const UIRect* r = b->Owner()->Get<UIRect>();
+            ASSERT_NE(r, nullptr);
+            const bool apart = r->ScreenMax().x <= lo.x || hi.x <= r->ScreenMin().x || r->ScreenMax().y <= lo.y ||
+                               hi.y <= r->ScreenMin().y;
+            EXPECT_TRUE(apart) << at << ": the overlay covers " << b->Owner()->Name();
+        }
+        const UIRect* bar = hud->inventorySlotParent->Parent()->Get<UIRect>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_LE(hi.y, bar->ScreenMin().y) << at << ": above the quick bar";
+    }
 }
 
 }  // namespace
