@@ -2,6 +2,7 @@
 // A perspective camera at its object's placement, looking along the object's forward (+z) with +y up
 // and +x to the right of the picture. The main camera is what the window draws and what world-space
 // popups face.
+#include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 
 #include <glm/mat4x4.hpp>
@@ -18,6 +19,10 @@ public:
     float fieldOfView = 55;   // vertical, degrees
     float nearPlane = 0.1f;
     float farPlane = 200;
+    // What the view is about (a follow rig sets it each frame): drawn models that come between the
+    // camera and one of `subjectPoints` are drawn see-through while they do; the subject's own never are.
+    Handle<SceneObject> subject;
+    std::vector<glm::vec3> subjectPoints;
 
     // The first running camera tagged "MainCamera", else the first running camera; none without one.
     static Camera* Main();

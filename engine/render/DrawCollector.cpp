@@ -80,17 +80,80 @@ bool DrawCollector::Encloses(const Mesh& mesh, const glm::mat4& world, const glm
     return glm::all(glm::greaterThanEqual(p, local.min - margin)) && glm::all(glm::lessThanEqual(p, local.max + margin));
 }
 
+namespace {
+
+bool IsSheetOrLarge(const Aabb& local) {
+    const glm::vec3 size = local.max - local.min;
+    return glm::min(size.x, glm::min(size.y, size.z)) < 0.05f ||
+           glm::max(size.x, glm::max(size.y, size.z)) > DrawCollector::kMaxEnclosingSize;
+}
+
+// Slab test of the segment a + t (b - a), t in [0, 1], against the box.
+bool SegmentTouchesBox(const glm::vec3& a, const glm::vec3& b, const Aabb& box) {
+    float t0 = 0.0f, t1 = 1.0f;
+    const glm::vec3 d = b - a;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-8f) {
+            if (a[i] < box.min[i] || a[i] > box.max[i]) return false;
+            continue;
+        }
+        float n = (box.min[i] - a[i]) / d[i], f = (box.max[i] - a[i]) / d[i];
+        if (n > f) std::swap(n, f);
+        t0 = std::max(t0, n);
+        t1 = std::min(t1, f);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+bool SegmentCrossesTriangle(const glm::vec3& a, const glm::vec3& d, const glm::vec3& p0, const glm::vec3& p1,
+                            const glm::vec3& p2) {
+    const glm::vec3 e1 = p1 - p0, e2 = p2 - p0;
+    const glm::vec3 h = glm::cross(d, e2);
+    const float det = glm::dot(e1, h);
+    if (std::abs(det) < 1e-12f) return false;
+    const float inv = 1.0f / det;
+    const glm::vec3 s = a - p0;
+    const float u = glm::dot(s, h) * inv;
+    if (u < 0.0f || u > 1.0f) return false;
+    const glm::vec3 q = glm::cross(s, e1);
+    const float v = glm::dot(d, q) * inv;
+    if (v < 0.0f || u + v > 1.0f) return false;
+    const float t = glm::dot(e2, q) * inv;
+    return t >= 0.0f && t <= 1.0f;
+}
+
+}  // namespace
+
+bool DrawCollector::Blocks(const Mesh& mesh, const glm::mat4& world, const glm::vec3& from, const glm::vec3& to) {
+    const Aabb& local = mesh.LocalBounds();
+    if (local.IsEmpty() || IsSheetOrLarge(local)) return false;
+    const glm::mat4 inverse = glm::inverse(world);
+    const glm::vec4 a4 = inverse * glm::vec4(from, 1.0f), b4 = inverse * glm::vec4(to, 1.0f);
+    if (!(std::abs(a4.w) > 0.0f) || !(std::abs(b4.w) > 0.0f)) return false;
+    const glm::vec3 a = glm::vec3(a4) / a4.w, b = glm::vec3(b4) / b4.w;
+    if (!SegmentTouchesBox(a, b, local)) return false;
+    const glm::vec3 d = b - a;
+    const auto& v = mesh.vertices;
+    const auto& t = mesh.triangles;
+    for (size_t i = 0; i + 2 < t.size(); i += 3)
+        if (SegmentCrossesTriangle(a, d, v[t[i]], v[t[i + 1]], v[t[i + 2]])) return true;
+    return false;
+}
+
 void DrawCollector::Group(std::vector<Item>& items, std::vector<DrawBatch>& batches, DrawList& out) {
     index_.clear();
     counts_.clear();
     const size_t firstBatch = batches.size();
     for (Item& item : items) {
-        const auto [it, added] = index_.try_emplace(Key{item.mesh, item.material}, static_cast<uint32_t>(counts_.size()));
+        const auto [it, added] =
+            index_.try_emplace(Key{item.mesh, item.material, item.seeThrough}, static_cast<uint32_t>(counts_.size()));
         if (added) {
             counts_.push_back(0);
             DrawBatch batch;
             batch.mesh = item.mesh;
             batch.material = item.material;
+            batch.seeThrough = item.seeThrough;
             batch.shader = item.material != nullptr ? ShaderKindOf(*item.material) : ShaderKind::Lit;
             batches.push_back(batch);
         }
@@ -133,6 +196,18 @@ void DrawCollector::Collect(const Camera* camera, float aspect, int quality, Dra
     visible_.clear();
     casters_.clear();
     RenderStats& stats = out.stats;
+    const SceneObject* subject = camera->subject.Get();
+    const auto isSubject = [subject](const SceneObject* o) {
+        for (; subject != nullptr && o != nullptr; o = o->Parent())
+            if (o == subject) return true;
+        return false;
+    };
+    const auto between = [&](const Mesh& mesh, const glm::mat4& world, const Aabb& box, const SceneObject* owner) {
+        for (const glm::vec3& p : camera->subjectPoints)
+            if (SegmentTouchesBox(out.cameraPosition, p, box) && Blocks(mesh, world, out.cameraPosition, p))
+                return !isSubject(owner);
+        return false;
+    };
     for (MeshRenderer* r : MeshRenderer::All()) {
         if (!r->IsRunning()) continue;
         Mesh* mesh = r->DrawnMesh();
@@ -147,9 +222,13 @@ void DrawCollector::Collect(const Camera* camera, float aspect, int quality, Dra
                  box.min.z <= out.cameraPosition.z + 0.2f && out.cameraPosition.z - 0.2f <= box.max.z &&
                  Encloses(*mesh, world, out.cameraPosition))
             ++stats.aroundCamera;
-        else visible_.push_back({mesh, material, 0, world});
+        else {
+            const bool seeThrough = ShaderKindOf(*material) != ShaderKind::Water && between(*mesh, world, box, r->Owner());
+            stats.seeThrough += seeThrough;
+            visible_.push_back({mesh, material, 0, world, seeThrough});
+        }
         if (out.shadows && r->castShadows && ShaderKindOf(*material) != ShaderKind::Water && sun.Intersects(box))
-            casters_.push_back({mesh, nullptr, 0, world});
+            casters_.push_back({mesh, nullptr, 0, world, false});
     }
 
     std::vector<DrawBatch> all;
@@ -162,7 +241,8 @@ void DrawCollector::Collect(const Camera* camera, float aspect, int quality, Dra
     std::sort(out.opaque.begin(), out.opaque.end(), [](const DrawBatch& a, const DrawBatch& b) {
         if (a.shader != b.shader) return a.shader < b.shader;
         if (a.material != b.material) return a.material < b.material;
-        return a.mesh < b.mesh;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.seeThrough < b.seeThrough;
     });
     const glm::vec3 cameraPosition = out.cameraPosition;
     const auto distance = [&](const DrawBatch& b) {

@@ -31,6 +31,10 @@ public:
     // and boxes longer than kMaxEnclosingSize never count, so the ground is never hidden.
     static bool Encloses(const Mesh& mesh, const glm::mat4& world, const glm::vec3& eye);
     static constexpr float kMaxEnclosingSize = 12.0f;
+    // Whether the model drawn with `world` crosses the segment from `from` to `to` (its triangles, not
+    // only its box). Sheets and boxes longer than kMaxEnclosingSize never do: the ground stays solid and
+    // a follow rig keeps the camera in front of it instead.
+    static bool Blocks(const Mesh& mesh, const glm::mat4& world, const glm::vec3& from, const glm::vec3& to);
 
     static glm::mat4 SunViewProjection(const glm::vec3& cameraPosition, const glm::vec3& cameraForward,
                                        float fieldOfViewDegrees, float aspect);
@@ -41,15 +45,19 @@ private:
         Material* material;
         uint32_t batch;
         glm::mat4 world;
+        bool seeThrough = false;
     };
     struct Key {
         const void* mesh;
         const void* material;
-        bool operator==(const Key& o) const { return mesh == o.mesh && material == o.material; }
+        bool seeThrough;
+        bool operator==(const Key& o) const {
+            return mesh == o.mesh && material == o.material && seeThrough == o.seeThrough;
+        }
     };
     struct KeyHash {
         size_t operator()(const Key& k) const {
-            return std::hash<const void*>()(k.mesh) * 31u ^ std::hash<const void*>()(k.material);
+            return (std::hash<const void*>()(k.mesh) * 31u ^ std::hash<const void*>()(k.material)) * 2u + k.seeThrough;
         }
     };
     void Group(std::vector<Item>& items, std::vector<DrawBatch>& batches, DrawList& out);

@@ -24,6 +24,7 @@ struct DrawBatch {
     ShaderKind shader = ShaderKind::Lit;
     uint32_t firstInstance = 0;    // into DrawList::instances
     uint32_t instanceCount = 0;
+    bool seeThrough = false;       // between the camera and its subject: drawn with holes
 };
 
 struct DrawList {

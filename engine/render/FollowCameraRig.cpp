@@ -5,6 +5,10 @@
 #include "engine/data/Fields.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 
 #include <glm/geometric.hpp>
@@ -12,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -41,6 +46,10 @@ void FollowCameraRig::Reflect(Fields& f) {
     f("snapDistance", snapDistance);
     f("collisionRadius", collisionRadius);
     f("minDistance", minDistance);
+    f("seeThroughSize", seeThroughSize);
+    f("groundClearance", groundClearance);
+    f("returnTime", returnTime);
+    f("headOffset", headOffset);
     f("obstacleMask", obstacleMask);
     f("shakeGain", shakeGain);
     f("shakeFrequency", shakeFrequency);
@@ -72,22 +81,71 @@ glm::vec3 FollowCameraRig::DesiredPosition() const {
     return pivot_ + back * std::max(distance, minDistance);
 }
 
-glm::vec3 FollowCameraRig::Clear(const glm::vec3& from, const glm::vec3& to) const {
-    const glm::vec3 ray = to - from;
-    const float length = glm::length(ray);
-    if (length < 1e-4f) return to;
-    const glm::vec3 dir = ray / length;
-    RaycastHit hits[8];
-    const int count = Physics::Raycast(from, dir, length + collisionRadius, hits, 8, obstacleMask, TriggerPolicy::Ignore);
+bool FollowCameraRig::IsTarget(const SceneObject* o) const {
     const SceneObject* follow = followTarget.Get();
     const SceneObject* look = lookAtTarget.Get();
+    return (follow && IsWithin(o, follow)) || (look && IsWithin(o, look));
+}
+
+// How far along `dir` from `from` the camera may stand: short of the first large collider by the
+// collision radius. The targets' own colliders (the player's capsule holds the look-at point) and the
+// small ones never block.
+float FollowCameraRig::ClearDistance(const glm::vec3& from, const glm::vec3& dir, float length) const {
+    RaycastHit hits[16];
+    const int count = Physics::Raycast(from, dir, length + collisionRadius, hits, 16, obstacleMask, TriggerPolicy::Ignore);
     for (int i = 0; i < count; ++i) {
-        const SceneObject* hit = hits[i].collider != nullptr ? hits[i].collider->Owner() : nullptr;
-        // The targets' own colliders (the player's capsule holds the look-at point) never block.
-        if (hit == nullptr || (follow && IsWithin(hit, follow)) || (look && IsWithin(hit, look))) continue;
-        return from + dir * std::max(hits[i].distance - collisionRadius, std::min(minDistance, length));
+        const Collider* c = hits[i].collider;
+        if (c == nullptr || c->Owner() == nullptr || IsTarget(c->Owner())) continue;
+        const glm::vec3 size = c->WorldBounds().Size();
+        if (std::max(size.x, std::max(size.y, size.z)) <= seeThroughSize) continue;
+        return std::max(hits[i].distance - collisionRadius, 0.0f);
     }
-    return to;
+    return length;
+}
+
+// The height the camera must stay above at `p`: the large colliders under it and the water surfaces
+// drawn there (water has no collider).
+float FollowCameraRig::FloorAt(const glm::vec3& p) const {
+    float floor = -std::numeric_limits<float>::infinity();
+    const float top = p.y + 50.0f;
+    RaycastHit hits[16];
+    const int count = Physics::Raycast({p.x, top, p.z}, {0, -1, 0}, 100.0f, hits, 16, obstacleMask, TriggerPolicy::Ignore);
+    for (int i = 0; i < count; ++i) {
+        const Collider* c = hits[i].collider;
+        if (c == nullptr || c->Owner() == nullptr || IsTarget(c->Owner())) continue;
+        const glm::vec3 size = c->WorldBounds().Size();
+        if (std::max(size.x, std::max(size.y, size.z)) <= seeThroughSize) continue;
+        floor = hits[i].point.y;
+        break;
+    }
+    for (const MeshRenderer* r : MeshRenderer::All()) {
+        const Material* m = r->IsRunning() ? r->DrawnMaterial() : nullptr;
+        const Mesh* mesh = m != nullptr && ShaderKindOf(*m) == ShaderKind::Water ? r->DrawnMesh() : nullptr;
+        if (mesh == nullptr) continue;
+        const Aabb box = mesh->LocalBounds().Transformed(r->Owner()->WorldMatrix());
+        if (!box.IsEmpty() && box.min.x <= p.x && p.x <= box.max.x && box.min.z <= p.z && p.z <= box.max.z &&
+            box.max.y < top)
+            floor = std::max(floor, box.max.y);
+    }
+    return floor;
+}
+
+// Where the camera may stand on the way from the orbit's centre `from` towards `to`: in front of the
+// large colliders, then lifted over the floor beneath it (and cleared again, since the lift turns the
+// line of sight).
+glm::vec3 FollowCameraRig::Unobstructed(const glm::vec3& from, const glm::vec3& to) const {
+    glm::vec3 at = to;
+    for (int pass = 0; pass < 2; ++pass) {
+        const glm::vec3 ray = at - from;
+        const float length = glm::length(ray);
+        if (length < 1e-4f) return from;
+        const glm::vec3 dir = ray / length;
+        at = from + dir * ClearDistance(from, dir, length);
+        const float floor = FloorAt(at) + groundClearance;
+        if (!(at.y < floor)) break;
+        at.y = floor;
+    }
+    return at;
 }
 
 void FollowCameraRig::Step(float dt) {
@@ -117,20 +175,43 @@ void FollowCameraRig::Step(float dt) {
         left -= h;
     }
     if (glm::length(shake_) < 1e-5f && glm::length(shakeVelocity_) < 1e-4f) shake_ = shakeVelocity_ = glm::vec3(0.0f);
-    Place();
+    Place(dt);
 }
 
-void FollowCameraRig::Place() {
-    const glm::vec3 position = Clear(look_, DesiredPosition()) + shake_;
+void FollowCameraRig::Place(float dt) {
+    glm::vec3 at = Unobstructed(pivot_, DesiredPosition());
+    // Too close to the target (a bank right behind it): climb the orbit until there is room.
+    const float yaw = glm::radians(horizontalAxisValue);
+    const float reach = std::max(distance, minDistance);
+    for (float pitch = Pitch() + 15.0f; glm::length(at - pivot_) < minDistance && pitch < 90.0f; pitch += 15.0f) {
+        const float p = glm::radians(std::min(pitch, 85.0f));
+        const glm::vec3 back(-std::sin(yaw) * std::cos(p), std::sin(p), -std::cos(yaw) * std::cos(p));
+        at = Unobstructed(pivot_, pivot_ + back * reach);
+    }
+    // In at once, out smoothly: a gap in the way does not make the distance pump.
+    const glm::vec3 offset = at - pivot_;
+    const float want = glm::length(offset);
+    if (pulled_ < 0.0f || want <= pulled_ || returnTime <= 0.0f) pulled_ = want;
+    else pulled_ += (want - pulled_) * (1.0f - std::exp(-dt / returnTime));
+    const glm::vec3 position = (want > 1e-4f ? pivot_ + offset * (pulled_ / want) : at) + shake_;
+
     SceneObject* o = Owner();
     o->SetPosition(position);
     const glm::vec3 view = look_ - position;
     if (glm::length(view) > 1e-4f) o->SetRotation(glm::quatLookAtLH(glm::normalize(view), glm::vec3(0, 1, 0)));
-    if (const Camera* camera = o->Get<Camera>(); camera != nullptr && Camera::Main() == camera) camera->PublishToUI();
+    if (Camera* camera = o->Get<Camera>(); camera != nullptr) {
+        camera->subject = followTarget.Get();
+        camera->subjectPoints.clear();
+        // Where the target is now, not where the smoothing has got to.
+        camera->subjectPoints.push_back(LookPoint());
+        if (const SceneObject* t = followTarget.Get()) camera->subjectPoints.push_back(t->Position() + headOffset);
+        if (Camera::Main() == camera) camera->PublishToUI();
+    }
 }
 
 void FollowCameraRig::Snap() {
     placed_ = false;
+    pulled_ = -1.0f;
     Step(0.0f);
 }
 

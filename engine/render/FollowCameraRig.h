@@ -2,9 +2,12 @@
 // Puts its object (a Camera) behind a follow target and turns it towards a look-at target. The input
 // adds to the two axis values: the yaw in degrees, and the height on the orbit, from 0 at the lowest
 // pitch to 1 at the highest. The rig wraps the yaw, holds the height between 0 and 1, smooths where the
-// targets move, adds a shake that impulses start and that dies away, and pulls in front of any collider
-// between the look-at point and the camera, so the terrain never ends up in front of the lens. After
-// placing the camera it tells world-space popups where it is.
+// targets move and adds a shake that impulses start and that dies away. The world's large colliders (the
+// terrain) pull the camera in front of them at once and let it out again smoothly; it stays above the
+// ground and any water surface beneath it, and out of the follow target. Small things in the way (a
+// trunk, a rock, a crown) do not move it: the camera hands its subject to the renderer, which draws
+// them see-through while they stand between the two. After placing the camera it tells world-space
+// popups where it is.
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Component.h"
@@ -33,8 +36,15 @@ public:
     float smoothTime = 0.08f;                   // seconds for the targets' moves to be mostly followed
     float snapDistance = 20.0f;                 // a target jump beyond this (a teleport, an origin shift) is not smoothed
     float collisionRadius = 0.25f;              // kept between the camera and what it would be pushed into
-    float minDistance = 0.5f;
+    float minDistance = 0.5f;                   // from the orbit's centre; closer, the camera climbs the orbit
     uint32_t obstacleMask = kAllLayers;
+    // Colliders no longer than this on any side do not pull the camera in; their models are drawn
+    // see-through instead, so walking past a trunk does not make the distance jump.
+    float seeThroughSize = 5.0f;
+    float groundClearance = 0.3f;               // above the ground and the water under the camera
+    float returnTime = 0.3f;                    // seconds to ease most of the way back out after a pull-in
+    // Besides the look-at point, what must stay in view: this above the follow target (its head).
+    glm::vec3 headOffset{0.0f, 1.7f, 0.0f};
     float shakeGain = 5.0f;                     // impulse to starting speed of the shake
     float shakeFrequency = 8.0f;                // Hz
     float shakeDamping = 0.25f;                 // fraction of critical damping
@@ -58,12 +68,16 @@ public:
 private:
     glm::vec3 Pivot() const;
     glm::vec3 LookPoint() const;
-    glm::vec3 Clear(const glm::vec3& from, const glm::vec3& to) const;
-    void Place();
+    bool IsTarget(const SceneObject* o) const;
+    float ClearDistance(const glm::vec3& from, const glm::vec3& dir, float length) const;
+    float FloorAt(const glm::vec3& p) const;
+    glm::vec3 Unobstructed(const glm::vec3& from, const glm::vec3& to) const;
+    void Place(float deltaSeconds);
 
     glm::vec3 pivot_{0.0f};
     glm::vec3 look_{0.0f};
     bool placed_ = false;
+    float pulled_ = -1.0f;  // distance from the orbit's centre the camera is let out to; < 0 before the first place
     glm::vec3 shake_{0.0f};
     glm::vec3 shakeVelocity_{0.0f};
 };

@@ -87,6 +87,7 @@ bool GLSceneRenderer::Build(Program& p, const char* vertex, const char* fragment
     p.time = at("uTime");
     p.inverseViewProjection = at("uInverseViewProjection");
     p.skyTop = at("uSkyTop");
+    p.seeThrough = at("uSeeThrough");
     glUseProgram(p.id);
     if (p.baseMap >= 0) glUniform1i(p.baseMap, 0);
     if (p.shadowMap >= 0) glUniform1i(p.shadowMap, 1);
@@ -281,6 +282,7 @@ void GLSceneRenderer::FrameUniforms(const Program& p, float seconds) {
     glUniform1f(p.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
     glUniform1f(p.time, seconds);
     glUniform3fv(p.skyTop, 1, glm::value_ptr(s.skyTopColour));
+    glUniform1f(p.seeThrough, 0.0f);
     const glm::mat4 inverse = glm::inverse(list_.viewProjection);
     glUniformMatrix4fv(p.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
 }
@@ -371,14 +373,22 @@ void GLSceneRenderer::DrawShadows(int& drawCalls) {
 }
 
 void GLSceneRenderer::DrawSurfaces(const std::vector<DrawBatch>& batches, float seconds, int& drawCalls) {
+    // Share of a see-through model's pixels left out.
+    constexpr float kSeeThrough = 0.7f;
     const Program* current = nullptr;
     const Material* bound = nullptr;
+    bool holes = false;
     for (const DrawBatch& b : batches) {
         const Program* p = b.shader == ShaderKind::Water ? &water_ : b.shader == ShaderKind::Unlit ? &unlit_ : &lit_;
         if (p != current) {
             FrameUniforms(*p, seconds);
             current = p;
             bound = nullptr;
+            holes = false;
+        }
+        if (b.seeThrough != holes) {
+            holes = b.seeThrough;
+            glUniform1f(p->seeThrough, holes ? kSeeThrough : 0.0f);
         }
         GpuMesh* gpu = MeshOnGpu(*b.mesh);
         if (gpu->indexCount == 0) continue;

@@ -43,7 +43,8 @@ private:
         unsigned id = 0;
         int viewProjection = -1, lightViewProjection = -1, cameraPosition = -1, sunDirection = -1, sunColour = -1,
             ambientColour = -1, fogColour = -1, fogRange = -1, shadows = -1, shadowMap = -1, shadowTexel = -1,
-            baseMap = -1, baseColor = -1, worldOffset = -1, time = -1, inverseViewProjection = -1, skyTop = -1;
+            baseMap = -1, baseColor = -1, worldOffset = -1, time = -1, inverseViewProjection = -1, skyTop = -1,
+            seeThrough = -1;
     };
     struct GpuMesh {
         unsigned vao = 0, vertexBuffer = 0, indexBuffer = 0;

@@ -8,6 +8,7 @@ struct RenderStats {
     int renderers = 0;         // running renderers with a mesh and a material
     int culled = 0;            // of those, outside the view
     int aroundCamera = 0;      // of those, models the camera is inside (not drawn, still casting shadows)
+    int seeThrough = 0;        // of those, models between the camera and its subject (drawn see-through)
     int batches = 0;           // mesh + material groups drawn in the main pass
     int instances = 0;         // renderers drawn in the main pass
     int drawCalls = 0;         // every GL draw of the frame (sky, main, water, shadows)

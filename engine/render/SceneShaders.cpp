@@ -43,12 +43,22 @@ uniform vec2 uFogRange;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
+uniform float uSeeThrough;
 in vec3 vPosition;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColour;
 in vec4 vLight;
 out vec4 fragColour;
+
+// A model between the camera and what it follows keeps only some of its pixels, in an ordered pattern,
+// so the player shows through it with no sorting.
+void SeeThrough() {
+    if (uSeeThrough <= 0.0) return;
+    const float bayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+    ivec2 p = ivec2(gl_FragCoord.xy) & 3;
+    if ((bayer[p.y * 4 + p.x] + 0.5) / 16.0 < uSeeThrough) discard;
+}
 
 float Fog(vec3 p) {
     float d = length(p - uCameraPosition);
@@ -104,6 +114,7 @@ const char* LitFragment() {
 uniform sampler2D _BaseMap;
 uniform vec4 _BaseColor;
 void main() {
+    SeeThrough();
     vec4 albedo = texture(_BaseMap, vUv) * _BaseColor * vColour;
     vec3 colour = Light(albedo.rgb, FaceNormal(vPosition));
     fragColour = vec4(mix(colour, uFogColour, Fog(vPosition)), albedo.a);
@@ -141,6 +152,7 @@ const char* UnlitFragment() {
 uniform sampler2D _BaseMap;
 uniform vec4 _BaseColor;
 void main() {
+    SeeThrough();
     vec4 albedo = texture(_BaseMap, vUv) * _BaseColor * vColour;
     fragColour = vec4(mix(albedo.rgb, uFogColour, Fog(vPosition)), albedo.a);
 }

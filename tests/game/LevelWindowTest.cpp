@@ -28,9 +28,15 @@
 #include "world/WorldManager.h"
 
 #include "engine/render/FollowCameraRig.h"
+#include "engine/render/RenderStats.h"
+#include "entities/MonsterManager.h"
+#include "game/WindowSize.h"
+#include "screens/PerformanceMonitor.h"
+#include "ui/MonsterHPWorldPopupUIView.h"
 
 #include <SDL.h>
 
+#include "support/CameraWalk.h"
 #include "support/LevelDriver.h"
 #include "support/NewArchive.h"
 #include "support/WindowShot.h"
@@ -386,6 +392,93 @@ TEST_F(LevelWindowTest, FirstLevelPlayedByKeysMouseAndClicks) {
     EXPECT_TRUE(Until([&] { return UI().TryGetUIView<WorldMapPopupUIView>() == nullptr; }, 30));
     Tap(SDL_SCANCODE_F1);
     Save("level-play-back");
+}
+
+}  // namespace
+
+namespace {
+
+// A spawn in the cold biome, whose colour is white (1, 1, 1): the lit ground under the player is grey-white,
+// never full white, so its cells, banks and shadows still show.
+TEST_F(LevelWindowTest, WhiteBiomeGroundIsNotClippedToFullWhite) {
+    ASSERT_TRUE(EnterLevel("L0_FirstSteps", 2, {18, 0, -10}));
+    ASSERT_NE(Rig(), nullptr);
+    Rig()->verticalAxisValue = 0.7f;  // looking down on the ground around the player
+    Frames(30);
+    const Shot shot = Save("camera-white-biome");
+    // Below the horizon, right of the task panel and above the quick bar: ground only.
+    const glm::vec2 min(400, 380), max(1260, 590);
+    const int clipped = shot.Count(min, max, [](const unsigned char* p) { return p[0] == 255 || p[1] == 255 || p[2] == 255; });
+    const int white = shot.Count(min, max, [](const unsigned char* p) { return p[0] > 170 && p[1] > 170 && p[2] > 170; });
+    EXPECT_EQ(clipped, 0);
+    EXPECT_GT(white, static_cast<int>((max.x - min.x) * (max.y - min.y) * 0.3f)) << "the ground is white";
+}
+
+// The follow camera as the player sees it: in the densest wood near the spawn, with a crown between the
+// camera and the player drawn see-through; on a shore with the camera out over the water; a monster's HP
+// bar right beside the camera; the performance overlay over the HUD at 1280x720 and at the smallest
+// window. Each is saved (build/screenshots/camera-*.png) and checked for what it must show.
+TEST_F(LevelWindowTest, FollowCameraInAWoodOnAShoreAndBesideAMonster) {
+    ASSERT_TRUE(EnterLevel("L0_FirstSteps", 20261226, {60, 0, 40}));
+    LevelDriver drive(E());
+    DrawOnlyForScreenshots(true);
+    ASSERT_TRUE(drive.WaitForTerrain());
+    drive.LockCursor();
+    camera_walk::Watch watch(drive);
+
+    int trees = 0;
+    const glm::vec3 wood = camera_walk::DensestWood(E(), drive, trees);
+    bool seen = false;
+    for (const glm::vec3& d : {glm::vec3(-9, 0, -3), glm::vec3(9, 0, 3), glm::vec3(-2, 0, 9), glm::vec3(2, 0, -9)}) {
+        for (const double leg = E().Time().time + 12; !seen && E().Time().time < leg && LevelDriver::Flat(drive.At(), wood + d) > 1.0f;) {
+            watch.Check();
+            seen = watch.list.stats.seeThrough > 0;
+            if (!seen) drive.Steer(wood + d, 1.0f);
+        }
+        if (seen) break;
+    }
+    EXPECT_TRUE(seen) << "no crown came between the camera and the player";
+    Shot shot = Save("camera-forest", 1);
+    EXPECT_GT(RenderStats::Last().seeThrough, 0) << "a model drawn see-through in the shot";
+
+    glm::vec3 shore(0.0f), along(0.0f);
+    ASSERT_TRUE(camera_walk::Shore(drive, 60, shore, along));
+    bool overWater = false;
+    for (const glm::vec3& target : {shore, shore + along * 12.0f, shore - along * 12.0f}) {
+        for (const double leg = E().Time().time + 15; !overWater && E().Time().time < leg && LevelDriver::Flat(drive.At(), target) > 1.0f;) {
+            const int before = watch.overWater;
+            watch.Check();
+            overWater = target != shore && watch.overWater > before;
+            if (!overWater) drive.Steer(target, 1.0f);
+        }
+        if (overWater) break;
+    }
+    EXPECT_TRUE(overWater) << "the camera never went out over the water";
+    Save("camera-coast", 1);
+    EXPECT_EQ(watch.failures, 0) << watch.report;
+
+    // A monster of the spawner right beside the camera, between it and the player.
+    MonsterManager* monsters = GameManager::Instance()->worldManager->monsterManager.Get();
+    ASSERT_NE(monsters, nullptr);
+    SceneObject* monster = monsters->InstanateMonsterEntity();
+    ASSERT_NE(monster, nullptr);
+    SceneObject* eye = Camera::Main()->Owner();
+    monster->SetPosition(eye->Position() + eye->Forward() * 1.2f - glm::vec3(0, 1.0f, 0));
+    Physics::SyncTransforms();
+    shot = Save("camera-monster-bar", 1);
+    for (MonsterHPWorldPopupUIView* bar : E().FindAll<MonsterHPWorldPopupUIView>()) {
+        if (!bar->target || !camera_walk::Within(bar->target.Get(), monster)) continue;
+        auto [min, max] = Shot::Box(bar->Owner());
+        EXPECT_LT(max.x - min.x, 1280 * 0.25f) << "the bar of a monster beside the camera stays small";
+    }
+
+    // The overlay over the HUD, at the usual window and at the smallest one.
+    SceneObject* overlay = E().Instantiate(*GameManager::Instance()->gameResourcesConfig->monitor, nullptr);
+    ASSERT_NE(overlay, nullptr);
+    Save("camera-overlay-1280", 40);
+    E().GetBackend().SetScreenSize({kMinWindowWidth, kMinWindowHeight});
+    Save("camera-overlay-960", 40);
+    E().GetBackend().SetScreenSize({1280, 720});
 }
 
 }  // namespace

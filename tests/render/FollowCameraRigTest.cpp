@@ -4,10 +4,13 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawCollector.h"
 #include "engine/render/FollowCameraRig.h"
+#include "engine/render/Quality.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Canvas.h"
 #include "support/EngineFixture.h"
+#include "support/RenderDemoScene.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -141,12 +144,118 @@ TEST_F(FollowCameraRigTest, ColliderBehindThePlayerPullsTheCameraIn) {
     EXPECT_GT(Eye().z, -3.5f) << "in front of the hill's face at z = -3.5";
     EXPECT_LT(Eye().z, -3.5f + 0.5f);
     EXPECT_GT(glm::dot(camera->Owner()->Forward(), glm::normalize(Chest() - Eye())), 0.999f);
-    // With the hill gone it goes back out.
+    // With the hill gone it goes back out, smoothly rather than in one jump.
     E().Destroy(hill);
     E().EndOfFrame();
     Physics::SyncTransforms();
+    const float pulledIn = Eye().z;
     Frames(1);
+    EXPECT_LT(Eye().z, pulledIn - 0.01f) << "on its way out";
+    EXPECT_GT(Eye().z, -5.5f) << "not all at once";
+    Frames(120);
     EXPECT_NEAR(Eye().z, -6.06f, 0.05f);
+}
+
+TEST_F(FollowCameraRigTest, SmallThingsInTheWayAreSeenThroughInsteadOfPullingTheCameraIn) {
+    auto* capsule = player->Add<CapsuleCollider>();
+    capsule->center = {0, 0.9f, 0};
+    capsule->height = 1.8f;
+    capsule->radius = 0.4f;
+    auto material = std::make_shared<Material>();
+    auto body = std::make_shared<Mesh>(demo::Prism(6, 0.35f, 0.3f, 0, 1.8f, glm::vec4(1)));
+    demo::Renderer(E(), "Body", player, {0, 0, 0}, body, material);
+    // A tree on the line of sight: its trunk's collider and its crown (no collider) both in the way.
+    SceneObject* tree = E().CreateObject("Tree");
+    tree->localPosition = {0, 0, -3};
+    auto* trunk = tree->Add<CapsuleCollider>();
+    trunk->center = {0, 1.5f, 0};
+    trunk->height = 3.0f;
+    trunk->radius = 0.3f;
+    auto crown = std::make_shared<Mesh>(demo::Prism(7, 1.4f, 0, 1.2f, 4.5f, glm::vec4(1)));
+    demo::Renderer(E(), "Crown", tree, {0, 0, 0}, crown, material);
+    SceneObject* aside = demo::Renderer(E(), "Aside", nullptr, {4, 0, -3}, crown, material);
+    Physics::SyncTransforms();
+    Frames(2);
+    EXPECT_NEAR(glm::length(Eye() - Chest()), rig->distance, 1e-3f) << "a trunk does not pull the camera in";
+
+    DrawCollector collector;
+    DrawList list;
+    collector.Collect(camera, 16.0f / 9.0f, 1, list);
+    int seeThrough = 0, solid = 0;
+    for (const DrawBatch& b : list.opaque) {
+        for (uint32_t i = 0; i < b.instanceCount; ++i) {
+            const glm::vec3 at(list.instances[b.firstInstance + i][3]);
+            if (b.seeThrough) {
+                ++seeThrough;
+                EXPECT_NEAR(at.z, -3.0f, 1e-3f) << "only the crown in the way";
+                EXPECT_NEAR(at.x, 0.0f, 1e-3f);
+            } else {
+                ++solid;
+            }
+        }
+    }
+    EXPECT_EQ(seeThrough, 1);
+    EXPECT_EQ(solid, 2) << "the player's own body and the tree aside stay solid";
+    EXPECT_EQ(list.stats.seeThrough, 1);
+
+    // Turned so the tree is no longer in the way, nothing is see-through.
+    rig->horizontalAxisValue = 90;
+    Frames(2);
+    collector.Collect(camera, 16.0f / 9.0f, 1, list);
+    EXPECT_EQ(list.stats.seeThrough, 0);
+    (void)aside;
+}
+
+TEST_F(FollowCameraRigTest, StaysAboveTheGroundAndTheWaterAndOutOfThePlayer) {
+    rig->minDistance = 1.2f;
+    auto water = std::make_shared<Material>();
+    water->shader = "Water";
+    auto sheet = std::make_shared<Mesh>();
+    sheet->vertices = {{-30, 0, -30}, {30, 0, -30}, {-30, 0, 30}, {30, 0, 30}};
+    sheet->triangles = {0, 2, 3, 0, 3, 1};
+    const struct {
+        const char* what;
+        float groundTop;   // a large box of ground under everything
+        float waterTop;    // a water sheet, none when NaN
+        float bankFace;    // a wall of ground right behind the player at this z, none when 0
+    } cases[] = {
+        {"flat ground", 0.0f, NAN, 0.0f},
+        {"water over a sunk bed", -1.5f, -0.02f, 0.0f},
+        {"a bank right behind", 0.0f, NAN, -0.7f},
+    };
+    for (const auto& c : cases) {
+        SceneObject* ground = E().CreateObject("Ground");
+        ground->localPosition = {0, c.groundTop - 0.5f, 0};
+        ground->Add<BoxCollider>()->size = {60, 1, 60};
+        SceneObject* bank = nullptr;
+        if (c.bankFace != 0.0f) {
+            bank = E().CreateObject("Bank");
+            bank->localPosition = {0, 3, c.bankFace - 10};
+            bank->Add<BoxCollider>()->size = {60, 6, 20};
+        }
+        SceneObject* sea = std::isnan(c.waterTop) ? nullptr : demo::Renderer(E(), "Water", nullptr, {0, c.waterTop, 0}, sheet, water);
+        player->SetPosition({0, std::max(c.groundTop, 0.0f), 0});
+        Physics::SyncTransforms();
+        rig->Snap();
+        for (float pitch : {0.0f, 0.1f, 0.25f, 0.45f, 0.8f, 1.0f}) {
+            rig->verticalAxisValue = pitch;
+            Frames(30);
+            const std::string at = std::string(c.what) + " at pitch " + std::to_string(rig->Pitch());
+            const float floor = std::max(c.groundTop, std::isnan(c.waterTop) ? c.groundTop : c.waterTop);
+            EXPECT_GE(Eye().y, floor + rig->groundClearance - 1e-3f) << at;
+            EXPECT_GE(glm::length(Eye() - Chest()), rig->minDistance - 1e-3f) << at << ": out of the player";
+            if (bank != nullptr) {
+                EXPECT_GT(Eye().z, c.bankFace) << at << ": not inside the bank";
+            }
+            RaycastHit hit;
+            const glm::vec3 toEye = Eye() - Chest();
+            EXPECT_FALSE(Physics::Raycast(Chest(), glm::normalize(toEye), glm::length(toEye), hit)) << at << ": nothing between";
+        }
+        E().Destroy(ground);
+        if (bank) E().Destroy(bank);
+        if (sea) E().Destroy(sea);
+        E().EndOfFrame();
+    }
 }
 
 TEST_F(FollowCameraRigTest, LooksAtASecondTarget) {
