@@ -477,7 +477,7 @@ TEST_F(LevelWindowTest, FollowCameraInAWoodOnAShoreAndBesideAMonster) {
     ASSERT_NE(overlay, nullptr);
     Save("camera-overlay-1280", 40);
     E().GetBackend().SetScreenSize({kMinWindowWidth, kMinWindowHeight});
-    Save("camera-overlay-960", 40);
+    Save("camera-overlay-smallest", 40);
     E().GetBackend().SetScreenSize({1280, 720});
 }
 

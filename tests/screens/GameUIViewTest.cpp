@@ -335,7 +335,7 @@ void Buttons(SceneObject* o, std::vector<Button*>& out) {
 }
 
 // The performance overlay over the level covers none of the HUD's buttons or the input view's, nor the
-// quick bar, at the usual window and at the smallest one the game allows.
+// quick bar, at the usual window, a smaller one of the same shape and the smallest the game allows.
 TEST_F(HudTest, PerformanceOverlayLeavesEveryButtonFree) {
     World({0, 0, 0}, {0, 0, 0});
     GameUIView* hud = OpenHud();
@@ -347,7 +347,7 @@ TEST_F(HudTest, PerformanceOverlayLeavesEveryButtonFree) {
     Frames(2);
     UIRect* panel = overlay->Get<PerformanceMonitor>()->text->Owner()->Parent()->Get<UIRect>();
     ASSERT_NE(panel, nullptr);
-    for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(kMinWindowWidth, kMinWindowHeight)}) {
+    for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(960, 540), glm::ivec2(kMinWindowWidth, kMinWindowHeight)}) {
         E().GetBackend().SetScreenSize(size);
         Frames(1);
         UISystem::LayoutNow();
