@@ -64,10 +64,12 @@ TEST_F(CameraWalkTest, AMinuteThroughAWoodAndAlongAShoreKeepsThePlayerInView) {
     Walk(route, 30);
     EXPECT_GT(watch_.seeThroughFrames, 0) << "the wood came between the camera and the player";
 
-    glm::vec3 shore(0.0f), along(0.0f);
-    ASSERT_TRUE(camera_walk::Shore(drive_, 60, shore, along)) << "a shore near the wood";
+    glm::vec3 shore(0.0f), along(0.0f), seaward(0.0f);
+    ASSERT_TRUE(camera_walk::Shore(drive_, 60, shore, along, seaward)) << "a shore near the wood";
     const int overWaterBefore = watch_.overWater;
-    Walk({shore, shore + along * 12.0f, shore - along * 12.0f, shore + along * 12.0f}, 30);
+    // Along the shore both ways, then down to the water's edge and away from it, the camera trailing
+    // behind over the water.
+    Walk({shore, shore + along * 12.0f, shore - along * 12.0f, shore, shore - seaward * 10.0f, shore, shore - seaward * 10.0f}, 30);
     EXPECT_GT(watch_.overWater, overWaterBefore) << "the camera went out over the water";
 
     EXPECT_GE(watch_.checked, 1790) << "every frame of a minute";

@@ -441,14 +441,14 @@ TEST_F(LevelWindowTest, FollowCameraInAWoodOnAShoreAndBesideAMonster) {
     Shot shot = Save("camera-forest", 1);
     EXPECT_GT(RenderStats::Last().seeThrough, 0) << "a model drawn see-through in the shot";
 
-    glm::vec3 shore(0.0f), along(0.0f);
-    ASSERT_TRUE(camera_walk::Shore(drive, 60, shore, along));
+    glm::vec3 shore(0.0f), along(0.0f), seaward(0.0f);
+    ASSERT_TRUE(camera_walk::Shore(drive, 60, shore, along, seaward));
     bool overWater = false;
-    for (const glm::vec3& target : {shore, shore + along * 12.0f, shore - along * 12.0f}) {
+    for (const glm::vec3& target : {shore, shore + along * 12.0f, shore - along * 12.0f, shore, shore - seaward * 10.0f}) {
         for (const double leg = E().Time().time + 15; !overWater && E().Time().time < leg && LevelDriver::Flat(drive.At(), target) > 1.0f;) {
             const int before = watch.overWater;
             watch.Check();
-            overWater = target != shore && watch.overWater > before;
+            overWater = watch.overWater > before && LevelDriver::Flat(drive.At(), shore) > 2.0f;
             if (!overWater) drive.Steer(target, 1.0f);
         }
         if (overWater) break;

@@ -85,13 +85,16 @@ inline glm::vec3 DensestWood(engine::Engine& e, const LevelDriver& drive, int& t
         if (LevelDriver::Flat(a, drive.At()) > 90) continue;
         int n = 0;
         for (const glm::vec3& b : at) n += LevelDriver::Flat(a, b) < 10.0f;
-        if (n > trees) trees = n, best = a;
+        // Of equally dense ones the nearest, so the choice does not follow the order chunks were built in.
+        if (n > trees || (n == trees && LevelDriver::Flat(a, drive.At()) < LevelDriver::Flat(best, drive.At())))
+            trees = n, best = a;
     }
     return best;
 }
 
-// The nearest dry ground next to sunk, flooded ground within `radius`, and the way along the shore there.
-inline bool Shore(const LevelDriver& drive, int radius, glm::vec3& at, glm::vec3& along) {
+// The nearest dry ground next to sunk, flooded ground within `radius`, the way along the shore there and
+// the way towards the water.
+inline bool Shore(const LevelDriver& drive, int radius, glm::vec3& at, glm::vec3& along, glm::vec3& seaward) {
     const glm::vec3 from = drive.At();
     const float water = WaterAt(from.x, from.z);
     const int size = 2 * (radius + 2) + 1;
@@ -114,8 +117,8 @@ inline bool Shore(const LevelDriver& drive, int radius, glm::vec3& at, glm::vec3
             if (d < best) {
                 best = d;
                 at = glm::vec3(from.x + x, g, from.z + z);
-                const glm::vec3 toWater = glm::normalize(wet);
-                along = glm::vec3(-toWater.z, 0, toWater.x);
+                seaward = glm::normalize(wet);
+                along = glm::vec3(-seaward.z, 0, seaward.x);
             }
         }
     return best < INFINITY;
