@@ -79,7 +79,8 @@ BENCHMARK(BM_ParseEachCopy)->Unit(benchmark::kMicrosecond);
 // Loading a model whose nodes form one chain as long as a model may have: the tree checks stay linear.
 void BM_ParseLongestChain(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));
-    nlohmann::json j = {{"asset", {{"version", "2.0"}}}, {"scenes", {{{"nodes", {0}}}}}, {"nodes", nlohmann::json::array()}};
+    nlohmann::json j = {
+        {"asset", {{"version", "2.0"}}}, {"scenes", {{{"nodes", {0}}}}}, {"nodes", nlohmann::json::array()}};
     for (size_t i = 0; i < n; ++i) {
         nlohmann::json node = {{"name", "N" + std::to_string(i)}};
         if (i + 1 < n) node["children"] = {i + 1};

@@ -62,7 +62,9 @@ bool ReadBuffer(std::vector<unsigned char>* out, std::string* err, const std::st
 
 // Every name "exists", so the parser always hands it to ReadBuffer, which gives the real reason (outside
 // the folder, not found); a refusal here would surface only as the parser's bare "File not found".
-bool AnyFileExists(const std::string&, void*) { return true; }
+bool AnyFileExists(const std::string&, void*) {
+    return true;
+}
 
 // The JSON text of a model: the whole of a text file, the first chunk of a binary one (its header is
 // magic, version, length, then the chunk's length and type).
@@ -232,7 +234,8 @@ bool ReadPart(const tinygltf::Model& m, const tinygltf::Primitive& prim, Accesso
             mesh->colours[i] = {f[i * comps], f[i * comps + 1], f[i * comps + 2], comps == 4 ? f[i * comps + 3] : 1.0f};
     }
     if (auto it = prim.attributes.find("TEXCOORD_0"); it != prim.attributes.end()) {
-        if (r.Attribute(it->second, n, "texture coordinates") == nullptr || !r.Floats(it->second, 2, f)) return false;
+        if (r.Attribute(it->second, n, "texture coordinates") == nullptr || !r.Floats(it->second, 2, f))
+            return false;
         mesh->uvs.resize(n);
         for (size_t i = 0; i < n; ++i) mesh->uvs[i] = {f[i * 2], f[i * 2 + 1]};
     }
@@ -393,9 +396,9 @@ std::shared_ptr<ModelAsset> ModelAsset::Parse(const std::string& bytes, const st
         return nullptr;
     }
 
-    for (const auto& [count, limit, what] : {std::tuple{m.nodes.size(), kMaxNodes, "nodes"},
-                                              std::tuple{m.meshes.size(), kMaxMeshes, "meshes"},
-                                              std::tuple{m.animations.size(), kMaxClips, "animation clips"}})
+    for (const auto& [count, limit, what] :
+         {std::tuple{m.nodes.size(), kMaxNodes, "nodes"}, std::tuple{m.meshes.size(), kMaxMeshes, "meshes"},
+          std::tuple{m.animations.size(), kMaxClips, "animation clips"}})
         if (count > limit) {
             error = std::string("holds ") + std::to_string(count) + " " + what + ", more than the " +
                     std::to_string(limit) + " a model may have";

@@ -54,11 +54,13 @@ std::string Number(float v) {
 void AtMost(engine::FieldContext& ctx, const char* field, int value, int maximum, const std::string& why) {
     if (value > maximum) {
         FieldScope s(ctx, field);
-        ctx.Fail("must be at most " + std::to_string(maximum) + " (" + why + "), found " + std::to_string(value));
+        ctx.Fail("must be at most " + std::to_string(maximum) + " (" + why + "), found " +
+                 std::to_string(value));
     }
 }
 
-void AtLeast(engine::FieldContext& ctx, const char* field, float value, float minimum, const std::string& why) {
+void AtLeast(engine::FieldContext& ctx, const char* field, float value, float minimum,
+             const std::string& why) {
     if (!(value >= minimum)) {
         FieldScope s(ctx, field);
         ctx.Fail("must be at least " + Number(minimum) + " (" + why + "), found " + Number(value));
@@ -69,7 +71,8 @@ void Within(engine::FieldContext& ctx, const char* field, float value, float min
             const std::string& why) {
     if (!(value >= minimum && value <= maximum)) {
         FieldScope s(ctx, field);
-        ctx.Fail("must lie within " + Number(minimum) + ".." + Number(maximum) + " (" + why + "), found " + Number(value));
+        ctx.Fail("must lie within " + Number(minimum) + ".." + Number(maximum) + " (" + why + "), found " +
+                 Number(value));
     }
 }
 

@@ -31,7 +31,8 @@ void Fraction(engine::FieldContext& ctx, const char* field, float value);
 // Upper bounds keep a value within what the game can build, allocate or place; `why` says what.
 void AtMost(engine::FieldContext& ctx, const char* field, int value, int maximum, const std::string& why);
 // A number (not NaN) of at least `minimum`.
-void AtLeast(engine::FieldContext& ctx, const char* field, float value, float minimum, const std::string& why);
+void AtLeast(engine::FieldContext& ctx, const char* field, float value, float minimum,
+             const std::string& why);
 // A finite value within [minimum, maximum]; the values of a vector are named by their index.
 void Within(engine::FieldContext& ctx, const char* field, float value, float minimum, float maximum,
             const std::string& why);

@@ -64,7 +64,8 @@ void CheckDrops(engine::FieldContext& ctx, const char* field, const std::vector<
             ctx.Fail("no item");
         }
         AtLeast(ctx, "number", drops[i].number, 0);
-        AtMost(ctx, "number", drops[i].number, EntityConfig::kMaxDropNumber, "each drop is an object in the world");
+        AtMost(ctx, "number", drops[i].number, EntityConfig::kMaxDropNumber,
+               "each drop is an object in the world");
     }
 }
 

@@ -47,7 +47,7 @@ public:
         const char* areaDescription;
     };
     static const AreaValues* AreaValuesOf(GameEnum::WorldArea area);
-    // Farthest start of a level: twenty times the outer ring, where floats still place to 1/128 unit.
+    // Farthest start of a level, some twenty times the outermost ring: floats still place to 1/128 there.
     static constexpr float kMaxAreaDistance = 100000.0f;
 
     std::string levelName = "关卡名称（未定义）";

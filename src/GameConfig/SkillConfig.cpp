@@ -34,7 +34,8 @@ void SkillConfig::Validate(engine::FieldContext& ctx) {
     }
     config_checks::AssetKey(ctx, "hitAudioClip", hitAudioClip);
     config_checks::AtLeast(ctx, "multiNumber", multiNumber, 1, config_checks::Level::Warning);
-    config_checks::AtMost(ctx, "multiNumber", multiNumber, kMaxMultiNumber, "each projectile is an object in the world");
+    config_checks::AtMost(ctx, "multiNumber", multiNumber, kMaxMultiNumber,
+                          "each projectile is an object in the world");
     if (mpCost < 0.0f) {
         config_checks::FieldScope s(ctx, "mpCost");
         ctx.Warn("a negative Moli cost gives Moli back");

@@ -167,22 +167,29 @@ TEST_F(HostileAssetTest, ReferenceCyclesWarnAndAreFreed) {
 // Values within their types that the game cannot build: each refused, naming the file and the field,
 // and the value at the bound still loads.
 TEST_F(HostileAssetTest, ValuesBeyondWhatTheGameCanBuildAreRefused) {
-    dir_.Write("Items/Wood.json", R"({"type": "ItemConfig", "fields": {"configUUID": ")" + Id(20) + R"(", "itemName": "木头"}})");
-    dir_.Write("Biomes/Grass.json", R"({"type": "BiomeConfig", "fields": {"configUUID": ")" + Id(21) + R"("}})");
+    dir_.Write("Items/Wood.json", R"({"type": "ItemConfig", "fields": {"configUUID": ")" + Id(20) +
+                                      R"(", "itemName": "木头"}})");
+    dir_.Write("Biomes/Grass.json",
+               R"({"type": "BiomeConfig", "fields": {"configUUID": ")" + Id(21) + R"("}})");
     auto runtime = [](const std::string& field) {
-        return R"({"type": "GameRuntimeConfig", "fields": {"configUUID": ")" + Id(22) + R"(", )" + field + "}}";
+        return R"({"type": "GameRuntimeConfig", "fields": {"configUUID": ")" + Id(22) + R"(", )" + field +
+               "}}";
     };
     auto skill = [](const std::string& number) {
-        return R"({"type": "SkillConfig", "fields": {"configUUID": ")" + Id(23) + R"(", "skillType": 3, "multiNumber": )" +
-               number + "}}";
+        return R"({"type": "SkillConfig", "fields": {"configUUID": ")" + Id(23) +
+               R"(", "skillType": 3, "multiNumber": )" + number + "}}";
     };
     auto drops = [](const std::string& list, const std::string& number) {
-        return R"({"type": "EntityConfig", "fields": {"configUUID": ")" + Id(24) + R"(", "entityType": 4, ")" + list +
-               R"(": [{"itemConfig": "Items/Wood", "number": )" + number + "}]}}";
+        return R"({"type": "EntityConfig", "fields": {"configUUID": ")" + Id(24) +
+               R"(", "entityType": 4, ")" + list + R"(": [{"itemConfig": "Items/Wood", "number": )" + number +
+               "}]}}";
     };
     auto level = [](const std::string& range) {
-        return R"({"type": "LevelConfig", "fields": {"configUUID": ")" + Id(25) + R"(", "areaType": {"area": 0,
-            "areaRange": )" + range + R"(, "requiredMoli": 10, "areaDescription": "零级区域", "biomeConfig": "Biomes/Grass"}}})";
+        return R"({"type": "LevelConfig", "fields": {"configUUID": ")" + Id(25) +
+               R"(", "areaType": {"area": 0,
+            "areaRange": )" +
+               range +
+               R"(, "requiredMoli": 10, "areaDescription": "零级区域", "biomeConfig": "Biomes/Grass"}}})";
     };
     using Load = std::function<std::vector<std::string>(engine::Assets&)>;
     const Load runtimeKind = [this](engine::Assets& a) { return Errors<GameRuntimeConfig>(a, "Bad"); };
@@ -197,17 +204,24 @@ TEST_F(HostileAssetTest, ValuesBeyondWhatTheGameCanBuildAreRefused) {
     } cases[] = {
         {"a view of 40 chunks (7,075 stored)", runtimeKind, runtime(R"("chunksVisibleInViewDst": 40)"),
          "field 'chunksVisibleInViewDst': must be at most 10"},
-        {"a view of 100,000 chunks", runtimeKind, runtime(R"("chunksVisibleInViewDst": 100000)"), "chunksVisibleInViewDst"},
-        {"a view of 2^31 - 1 chunks", runtimeKind, runtime(R"("chunksVisibleInViewDst": 2147483647)"), "chunksVisibleInViewDst"},
-        {"a small spacing of 0.001", runtimeKind, runtime(R"("smallRadius": 0.001)"), "field 'smallRadius': must be at least 0.25"},
+        {"a view of 100,000 chunks", runtimeKind, runtime(R"("chunksVisibleInViewDst": 100000)"),
+         "chunksVisibleInViewDst"},
+        {"a view of 2^31 - 1 chunks", runtimeKind, runtime(R"("chunksVisibleInViewDst": 2147483647)"),
+         "chunksVisibleInViewDst"},
+        {"a small spacing of 0.001", runtimeKind, runtime(R"("smallRadius": 0.001)"),
+         "field 'smallRadius': must be at least 0.25"},
         {"a middle spacing of 0.01", runtimeKind, runtime(R"("middleRadius": 0.01)"), "middleRadius"},
         {"a big spacing just below the bound", runtimeKind, runtime(R"("bigRadius": 0.249)"), "bigRadius"},
-        {"a fan of 10^8 projectiles", skillKind, skill("100000000"), "field 'multiNumber': must be at most 100"},
+        {"a fan of 10^8 projectiles", skillKind, skill("100000000"),
+         "field 'multiNumber': must be at most 100"},
         {"a monster dropping 2^31 - 1 items", entityKind, drops("monstersDropItems", "2147483647"),
          "field 'monstersDropItems[0].number': must be at most 1000"},
-        {"a plant yielding 1001 items", entityKind, drops("plantsDropItems", "1001"), "plantsDropItems[0].number"},
-        {"a mineral yielding 10^6 items", entityKind, drops("mineralsDropItems", "1000000"), "mineralsDropItems[0].number"},
-        {"a level ring out to 3e38", levelKind, level("[0, 3e38]"), "field 'areaType.areaRange[1]': must lie within 0..100000"},
+        {"a plant yielding 1001 items", entityKind, drops("plantsDropItems", "1001"),
+         "plantsDropItems[0].number"},
+        {"a mineral yielding 10^6 items", entityKind, drops("mineralsDropItems", "1000000"),
+         "mineralsDropItems[0].number"},
+        {"a level ring out to 3e38", levelKind, level("[0, 3e38]"),
+         "field 'areaType.areaRange[1]': must lie within 0..100000"},
         {"a level ring starting behind the origin", levelKind, level("[-150, 150]"), "areaType.areaRange[0]"},
         {"a level ring just past the bound", levelKind, level("[100000, 100001]"), "areaType.areaRange[1]"},
     };
@@ -226,9 +240,12 @@ TEST_F(HostileAssetTest, ValuesBeyondWhatTheGameCanBuildAreRefused) {
         std::function<bool(engine::Assets&)> loads;
         std::string json;
     } bounds[] = {
-        {"a view of 10 chunks", [](engine::Assets& a) { return a.Load<GameRuntimeConfig>("Good") != nullptr; },
-         runtime(R"("chunksVisibleInViewDst": 10, "smallRadius": 0.25, "middleRadius": 0.25, "bigRadius": 0.25)")},
-        {"a fan of 100", [](engine::Assets& a) { return a.Load<SkillConfig>("Good") != nullptr; }, skill("100")},
+        {"a view of 10 chunks",
+         [](engine::Assets& a) { return a.Load<GameRuntimeConfig>("Good") != nullptr; },
+         runtime(
+             R"("chunksVisibleInViewDst": 10, "smallRadius": 0.25, "middleRadius": 0.25, "bigRadius": 0.25)")},
+        {"a fan of 100", [](engine::Assets& a) { return a.Load<SkillConfig>("Good") != nullptr; },
+         skill("100")},
         {"1000 drops", [](engine::Assets& a) { return a.Load<EntityConfig>("Good") != nullptr; },
          drops("monstersDropItems", "1000")},
         {"a ring out to 100,000", [](engine::Assets& a) { return a.Load<LevelConfig>("Good") != nullptr; },

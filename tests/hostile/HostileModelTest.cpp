@@ -41,15 +41,19 @@ json Chain(size_t n, bool cycle) {
     j["nodes"] = json::array();
     for (size_t i = 0; i < n; ++i) {
         json node = {{"name", "N" + std::to_string(i)}};
-        if (i + 1 < n) node["children"] = {i + 1};
-        else if (cycle) node["children"] = {0};
+        if (i + 1 < n)
+            node["children"] = {i + 1};
+        else if (cycle)
+            node["children"] = {0};
         j["nodes"].push_back(node);
     }
     j["nodes"][n - 1]["mesh"] = 0;
     return j;
 }
 
-std::string Deep(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+std::string Deep(int levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+}
 
 // The text of `j` with `"extras": <deep>` as the first member of the first node.
 std::string WithDeepExtras(const json& j, int levels) {
@@ -60,7 +64,9 @@ std::string WithDeepExtras(const json& j, int levels) {
     return text;
 }
 
-void Put32(std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
+void Put32(std::string& out, uint32_t v) {
+    out.append(reinterpret_cast<const char*>(&v), 4);
+}
 
 // A binary model around the JSON text `text` (its buffer stays a data URI).
 std::string Glb(std::string text) {
@@ -134,8 +140,8 @@ TEST_F(HostileModelTest, DamagedModelsAreRefusedWithOneClearError) {
              return j.dump();
          },
          "past the end of its buffer view"},
-        {"extras nested 100,000 deep", "Models/DeepExtras.gltf", [] { return WithDeepExtras(Triangle(), 100000); },
-         "nested deeper than"},
+        {"extras nested 100,000 deep", "Models/DeepExtras.gltf",
+         [] { return WithDeepExtras(Triangle(), 100000); }, "nested deeper than"},
         {"extras nested 100,000 deep in a binary model", "Models/DeepExtras.glb",
          [] { return Glb(WithDeepExtras(Triangle(), 100000)); }, "nested deeper than"},
         {"a chain of 100,000 nodes", "Models/LongChain.gltf", [] { return Chain(100000, false).dump(); },
@@ -158,7 +164,8 @@ TEST_F(HostileModelTest, DamagedModelsAreRefusedWithOneClearError) {
          [] {
              json j = Triangle();
              j["animations"] = json::array();
-             for (size_t i = 0; i <= ModelAsset::kMaxClips; ++i) j["animations"].push_back({{"channels", json::array()}, {"samplers", json::array()}});
+             for (size_t i = 0; i <= ModelAsset::kMaxClips; ++i)
+                 j["animations"].push_back({{"channels", json::array()}, {"samplers", json::array()}});
              return j.dump();
          },
          "animation clips, more than the 1024"},

@@ -49,13 +49,15 @@ TEST(WorldWalkTool, ARefusedConfigurationShowsTheGamesOwnError) {
     const std::string tool = std::string(dir ? dir : "build/default") + "/tools/world-walk/world-walk";
     TempDir out;
     const auto log = out.Path() / "err.txt";
-    const int status = std::system((tool + " 7 --headless --frames 1 --assets " + assets.Path().string() + " > /dev/null 2> " +
-                                    log.string()).c_str());
+    const std::string command =
+        tool + " 7 --headless --frames 1 --assets " + assets.Path().string() + " > /dev/null 2> " + log.string();
+    const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     std::ifstream err(log);
     const std::string shown((std::istreambuf_iterator<char>(err)), {});
-    EXPECT_NE(shown.find("GameRuntimeConfig.json: field 'chunksVisibleInViewDst': must be at most 10"), std::string::npos)
+    EXPECT_NE(shown.find("GameRuntimeConfig.json: field 'chunksVisibleInViewDst': must be at most 10"),
+              std::string::npos)
         << shown;
     EXPECT_NE(shown.find("world-walk: the game manager did not start"), std::string::npos) << shown;
 }
