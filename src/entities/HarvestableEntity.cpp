@@ -3,6 +3,8 @@
 #include "GameConfig/ItemConfig.h"
 #include "core/ObjectPoolManager.h"
 #include "core/Utility.h"
+#include "engine/anim/Animator.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/core/Log.h"
 #include "navigation/NavigationGroup.h"
 #include "world/WorldFrame.h"
@@ -13,6 +15,22 @@
 void HarvestableEntity::ResetEntity() {
     captureProgress = 0.0f;
     usedUp_ = false;
+    // One used up mid-reaction comes back out of the pool standing still.
+    if (engine::Animator* a = animator.Get(); a != nullptr && a->Controller()) {
+        const auto& c = *a->Controller();
+        if (a->IsInTransition() || a->CurrentStateName() != c.states[static_cast<size_t>(c.DefaultStateIndex())].name)
+            a->SetController(a->Controller());
+    }
+}
+
+void HarvestableEntity::OnStart() { animator = Owner()->GetInChildren<engine::Animator>(true); }
+
+void HarvestableEntity::HitAnimation() {
+    engine::Animator* a = animator.Get();
+    if (a == nullptr) return;
+    // Struck before its animator's own start (the same frame it was placed): give it its controller now.
+    if (!a->Controller() && !a->controller.empty()) a->SetController(a->controller);
+    a->SetTrigger("Hit");
 }
 
 const std::vector<EntityConfig::DropItemConfig>& HarvestableEntity::NoDrops() {

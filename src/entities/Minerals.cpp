@@ -15,6 +15,8 @@ void Minerals::GetHit(const glm::vec3& hitPos, Damage& damage) {
         GameLocalDataManager::ShowToast("矿物类资源需镐类工具采集");
         return;
     }
+    // A strike that mines is seen as well as heard; the refused one only shows the toast.
+    HitAnimation();
     GetRes(damage.GetFinalDamage() / 100.0f, hitPos);
 }
 

@@ -9,6 +9,7 @@ ENGINE_REGISTER_COMPONENT(Plants);
 
 void Plants::GetHit(const glm::vec3& hitPos, Damage& damage) {
     if (IsUsedUp()) return;
+    HitAnimation();
     if (entityConfig && !entityConfig->plantHitAudio.empty())
         if (AudioManager* audio = AudioManager::Instance())
             audio->Play3DSound(entityConfig->plantHitAudio, hitPos, 1.0f);

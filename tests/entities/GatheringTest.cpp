@@ -14,13 +14,17 @@
 #include "player/Damage.h"
 #include "world/WorldFrame.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/RigidBody.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -133,6 +137,63 @@ TEST_F(GatheringTest, ProgressDependsOnTheToolKind) {
         if (c.mineral == 0 && held) {
             EXPECT_EQ(held->gameAttribute.equipAttribute.Durability.currentValue, durability);
         }
+    }
+}
+
+// The world position of every vertex of a resource's model, in one list.
+std::vector<glm::vec3> Vertices(engine::SceneObject* root) {
+    std::vector<glm::vec3> out;
+    std::function<void(engine::SceneObject*)> walk = [&](engine::SceneObject* o) {
+        if (auto* f = o->Get<engine::MeshFilter>(); f != nullptr && f->mesh)
+            for (const auto& v : f->mesh->vertices) out.push_back(glm::vec3(o->WorldMatrix() * glm::vec4(v, 1)));
+        for (engine::SceneObject* c : o->Children()) walk(c);
+    };
+    walk(root);
+    return out;
+}
+
+float FarthestMove(const std::vector<glm::vec3>& rest, const std::vector<glm::vec3>& now) {
+    float most = 0.0f;
+    for (size_t i = 0; i < std::min(rest.size(), now.size()); ++i) most = std::max(most, glm::length(now[i] - rest[i]));
+    return most;
+}
+
+// A strike that lands is seen: every resource template's model sways, bends or shudders, then stands
+// still again where it stood. A strike the resource refuses (a rock by hand) leaves it still.
+TEST_F(GatheringTest, EveryResourceReactsToAStrikeThatLands) {
+    auto chunk = std::make_shared<FakeChunk>();
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(GAME_ASSET_DIR) / "GameResources/Entities")) {
+        const std::string stem = file.path().stem().string();
+        auto t = E().GetAssets().Load<engine::Template>("GameResources/Entities/" + stem);
+        ASSERT_NE(t, nullptr);
+        bool harvestable = false;
+        for (const auto& c : t->Root().value("components", engine::Json::array()))
+            harvestable = harvestable || c.value("type", "") == "Plants" || c.value("type", "") == "Minerals";
+        if (!harvestable) continue;
+        SCOPED_TRACE(stem);
+        HarvestableEntity* resource = Placed<HarvestableEntity>(stem.c_str(), chunk);
+        resource->Owner()->SetPosition({5, 0, 5});
+        Frames(2);
+        ASSERT_NE(resource->animator.Get(), nullptr);
+        const std::vector<glm::vec3> rest = Vertices(resource->Owner());
+        ASSERT_FALSE(rest.empty());
+        const bool mineral = resource->entityConfig->isMinerals;
+        if (mineral) {
+            resource->GetHit({5, 0.5f, 5}, Strike(10, nullptr));  // refused: no pickaxe
+            float moved = 0.0f;
+            for (int i = 0; i < 30; ++i, Frames(1)) moved = std::max(moved, FarthestMove(rest, Vertices(resource->Owner())));
+            EXPECT_LT(moved, 1e-4f) << "a refused strike moved it";
+        }
+        resource->GetHit({5, 0.5f, 5}, Strike(1, mineral ? "StonePickaxe" : nullptr));
+        ASSERT_FALSE(resource->IsUsedUp());
+        float moved = 0.0f;
+        for (int i = 0; i < 30; ++i, Frames(1)) moved = std::max(moved, FarthestMove(rest, Vertices(resource->Owner())));
+        EXPECT_GE(moved, 0.05f) << "nothing shows the strike";
+        Frames(60);
+        EXPECT_LT(FarthestMove(rest, Vertices(resource->Owner())), 1e-3f) << "not back at rest";
+        EXPECT_EQ(resource->animator->CurrentStateName(), "Idle");
+        pool->ReturnEntityInPool(resource->Owner());
+        chunk->placed.clear();
     }
 }
 

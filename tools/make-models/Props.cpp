@@ -463,6 +463,44 @@ void Ground(Model& m, float sink) {
         }
 }
 
+bool IsMineralShape(const std::string& stem, int entityType) {
+    return entityType == 4 || Has(stem, "Vein") || Has(stem, "Rock") || Has(stem, "Crystal");
+}
+
+// Every part of a resource hangs from "Pivot" at its foot, so one node carries the whole hit reaction.
+void AddPivot(Model& m) {
+    const int pivot = m.Add("Pivot");
+    for (int i = 0; i < pivot; ++i)
+        if (m[i].parent < 0) m[i].parent = pivot;
+}
+
+// "Idle" holds the rest pose; "Hit" is the short reaction to a landed strike: a tree sways from its
+// foot, a bush or herb bends and springs back, a rock or vein shudders on the spot.
+void HitClips(Model& m, bool mineral) {
+    float top = 0.0f;
+    for (const auto& n : m.nodes)
+        for (const auto& t : n.mesh.triangles) top = std::max({top, t.a.y, t.b.y, t.c.y});
+    ClipBuilder(m, "Idle").Rot("Pivot", 0, {0, 0, 0}).Rot("Pivot", 1.0f, {0, 0, 0}).Done();
+    ClipBuilder c(m, "Hit");
+    if (mineral) {
+        const float a = 0.06f;
+        c.Moves("Pivot", {{0, {0, 0, 0}}, {0.04f, {a, 0, -a * 0.5f}}, {0.08f, {-a, 0, a * 0.6f}}, {0.12f, {a * 0.8f, 0, a * 0.3f}},
+                          {0.16f, {-a * 0.6f, 0, -a * 0.4f}}, {0.22f, {a * 0.3f, 0, 0}}, {0.3f, {0, 0, 0}}});
+        c.Rots("Pivot", {{0, {0, 0, 0}}, {0.04f, {0, 0, -4}}, {0.08f, {3, 0, 4}}, {0.12f, {-3, 0, -3}}, {0.16f, {2, 0, 2}},
+                         {0.3f, {0, 0, 0}}});
+        c.Scale("Pivot", 0, {1, 1, 1}).Scale("Pivot", 0.05f, {1.06f, 0.9f, 1.06f}).Scale("Pivot", 0.3f, {1, 1, 1});
+    } else if (top > 2.5f) {
+        // A tall crown: a few degrees at the foot is a wide sway at the top.
+        c.Rots("Pivot", {{0, {0, 0, 0}}, {0.08f, {6, 0, -3}}, {0.2f, {-4, 0, 2}}, {0.32f, {2.5f, 0, -1}}, {0.44f, {-1, 0, 0.5f}},
+                         {0.55f, {0, 0, 0}}});
+    } else {
+        c.Rots("Pivot", {{0, {0, 0, 0}}, {0.06f, {14, 0, -6}}, {0.16f, {-9, 0, 4}}, {0.26f, {4, 0, -2}}, {0.38f, {0, 0, 0}}});
+        c.Scale("Pivot", 0, {1, 1, 1}).Scale("Pivot", 0.06f, {1.12f, 0.84f, 1.12f}).Scale("Pivot", 0.18f, {0.95f, 1.06f, 0.95f});
+        c.Scale("Pivot", 0.38f, {1, 1, 1});
+    }
+    c.Done();
+}
+
 }  // namespace
 
 Model ResourceShape(const std::string& stem, int entityType, const std::vector<std::string>& drops);
@@ -470,13 +508,15 @@ Model ResourceShape(const std::string& stem, int entityType, const std::vector<s
 Model ResourceModel(const std::string& stem, int entityType, const std::vector<std::string>& drops) {
     Model m = ResourceShape(stem, entityType, drops);
     Ground(m, 0.05f);
+    AddPivot(m);
+    HitClips(m, IsMineralShape(stem, entityType));
     return m;
 }
 
 Model ResourceShape(const std::string& stem, int entityType, const std::vector<std::string>& drops) {
     Model m;
     const unsigned seed = SeedOf(stem);
-    if (entityType == 4 || Has(stem, "Vein") || Has(stem, "Rock") || Has(stem, "Crystal")) {
+    if (IsMineralShape(stem, entityType)) {
         if (stem == "CrystalCluster" || HasAny(drops, "MagicCrystal")) {
             CrystalCluster(m, seed);
         } else {
