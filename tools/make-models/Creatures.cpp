@@ -194,11 +194,13 @@ void BipedAttack(Model& m, const std::string& name, const std::string& style, in
             c.Rot("ShinR", t, {91 * depth, 0, 0}).Rot("ShinL", t, {91 * depth, 0, 0});
             c.Move("Hips", t, vec3(0, -0.285f * depth, 0) * k);
         };
+        // The fist ends at knee height or a little above, so it lands on a bush, a rock or a slime of any size.
         rest(0), squat(0, 0);
         c.Rot(arm, wind, {20, 0, 15 * s}).Rot(fore, wind, {-110, 0, 0}).Rot("Spine", wind, {15, 20 * s, 0});
-        squat(wind, 0.8f);
-        c.Rot(arm, hit, {-95, 0, 0}).Rot(fore, hit, {-5, 0, 0}).Rot("Spine", hit, {45, -25 * s, 0});
-        squat(hit, 1.0f);
+        squat(wind, 0.9f);
+        // The right shoulder turns in (negative yaw) so the fist drives straight ahead of the body.
+        c.Rot(arm, hit, {-78, 0, 0}).Rot(fore, hit, {-5, 0, 0}).Rot("Spine", hit, {45, -25.0f + 8.0f * s, 0});
+        squat(hit, 1.2f);
         rest(d), squat(d, 0);
     } else {  // "Cast": both arms push a spell forward
         const float d = 0.7f, wind = 0.3f, hit = 0.42f;
