@@ -44,6 +44,32 @@ TEST(MonsterWalkTool, SpawnsOnItsCycleAndRejectsABadOne) {
     EXPECT_EQ(RunWorldWalk("7 --headless --chase-screenshot"), 2);
 }
 
+// The walking player gets past the trunks and rocks of the first level instead of standing at the first
+// one; a fight screenshot asked for and never taken fails the walk, saying why.
+TEST(MonsterWalkTool, TheWalkGoesRoundWhatStandsInItsWayAndMissingShotsFail) {
+    std::string out;
+    // Seeds whose straight line runs into a trunk early on.
+    for (const char* seed : {"11", "23"}) {
+        SCOPED_TRACE(seed);
+        ASSERT_EQ(RunWorldWalk(std::string(seed) + " --headless --monsters --frames 1200", &out), 0) << out;
+        // 20 s at 6 units a second outwards along +x from 0; walking round things costs some of it,
+        // standing at a trunk nearly all.
+        const std::regex line(R"(x=\s*(-?[0-9.]+) stored)");
+        std::string last;
+        for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) last = (*it)[1];
+        ASSERT_FALSE(last.empty()) << out;
+        EXPECT_GE(std::stof(last), 60.0f) << out;
+    }
+
+    // Two frames: nothing chases or strikes yet.
+    TempDir tmp;
+    const std::string shot = (tmp.Path() / "chase.png").string();
+    EXPECT_EQ(RunWorldWalk("7 --headless --monsters --frames 2 --chase-screenshot " + shot, &out), 1) << out;
+    EXPECT_NE(out.find("no chase screenshot"), std::string::npos) << out;
+    EXPECT_EQ(RunWorldWalk("7 --headless --monsters --frames 2 --attack-screenshot " + shot, &out), 1) << out;
+    EXPECT_NE(out.find("no attack screenshot"), std::string::npos) << out;
+}
+
 // The scripted route ends with three bare-handed strikes on the nearest tree: they must land and gather.
 TEST(PlayerWalkTool, BareHandedStrikesGatherFromATree) {
     std::string out;

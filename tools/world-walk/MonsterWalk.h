@@ -27,9 +27,22 @@ public:
     Counts Count() const;
     // Puts the camera behind the player, facing the nearest chasing or attacking monster; false without one.
     bool FaceFight(engine::SceneObject& camera, const engine::SceneObject& player) const;
+    // One frame of the player's walk outwards along `heading`: turned aside while a trunk, a rock or a bush
+    // stands in the way, and when something stopped it all the same, a step back and a turn. The travel
+    // to add to the player's position.
+    glm::vec3 WalkStep(const engine::SceneObject& player, const glm::vec3& heading, float speed, float dt);
 
 private:
+    bool Clear(const engine::SceneObject& player, const glm::vec3& direction) const;
+
     MonsterManager* manager_ = nullptr;
     float cycleSeconds_;
     float timer_ = 0.0f;
+    // The walk: the turn off the heading (degrees) and the check that it still gets anywhere.
+    float turn_ = 0.0f;
+    float backing_ = 0.0f, turnedFor_ = 0.0f;
+    int blocks_ = 0;
+    glm::vec3 checkedFrom_{0.0f};
+    float sinceCheck_ = 0.0f;
+    bool started_ = false;
 };

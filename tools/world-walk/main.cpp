@@ -544,9 +544,15 @@ int main(int argc, char** argv) {
         }
         double attackSeen = -1.0;
         bool chaseSaved = options.chaseScreenshot.empty(), attackSaved = options.attackScreenshot.empty();
+        // A requested fight screenshot that is not on disk at the end fails the walk.
+        bool chaseWritten = false, attackWritten = false;
         auto shoot = [&](const std::string& path, const char* what) {
-            if (engine.GetBackend().SaveScreenshot(path)) std::printf("%s screenshot: %s\n", what, path.c_str());
-            else std::fprintf(stderr, "world-walk: no %s screenshot written (%s)\n", what, headless ? "headless" : "error");
+            if (engine.GetBackend().SaveScreenshot(path)) {
+                std::printf("%s screenshot: %s\n", what, path.c_str());
+                return true;
+            }
+            std::fprintf(stderr, "world-walk: no %s screenshot written (%s)\n", what, headless ? "headless" : "error");
+            return false;
         };
 
         // The walk: one line per second of game time.
@@ -565,7 +571,9 @@ int main(int argc, char** argv) {
             }
             const glm::vec3 before = WorldFrame::GetCameraOffsetPosition();
             if (!options.player) {
-                viewer->SetPosition(viewer->Position() + heading * (options.speed * dt));
+                const glm::vec3 step = monsters ? monsters->WalkStep(*viewer, heading, options.speed, dt)
+                                                : heading * (options.speed * dt);
+                viewer->SetPosition(viewer->Position() + step);
                 if (!monsters || !monsters->FaceFight(*camera, *viewer)) PlaceCamera(*camera, *viewer, heading);
                 if (monsters) monsters->Step(dt);
             } else if (scripted) {
@@ -598,13 +606,13 @@ int main(int argc, char** argv) {
             if (monsters) {
                 const MonsterWalk::Counts m = monsters->Count();
                 if (!chaseSaved && m.chasing > 0) {
-                    shoot(options.chaseScreenshot, "chase");
+                    chaseWritten = shoot(options.chaseScreenshot, "chase");
                     chaseSaved = true;
                 }
                 if (m.attacking > 0 && attackSeen < 0.0) attackSeen = engine.Time().time;
                 // A little after the wind-up, with the strike under way.
                 if (!attackSaved && attackSeen >= 0.0 && engine.Time().time - attackSeen >= 0.3) {
-                    shoot(options.attackScreenshot, "attack");
+                    attackWritten = shoot(options.attackScreenshot, "attack");
                     attackSaved = true;
                 }
             }
@@ -657,6 +665,14 @@ int main(int argc, char** argv) {
                     kSlowFrameMs);
         PrintStreamingWork(*tm);
         if (!tm->workerFailures.empty()) exitCode = 1;
+        if (!options.chaseScreenshot.empty() && !chaseWritten) {
+            if (!chaseSaved) std::fprintf(stderr, "world-walk: no chase screenshot: no monster chased the player\n");
+            exitCode = 1;
+        }
+        if (!options.attackScreenshot.empty() && !attackWritten) {
+            if (!attackSaved) std::fprintf(stderr, "world-walk: no attack screenshot: no monster struck the player\n");
+            exitCode = 1;
+        }
         if (!options.screenshot.empty()) {
             if (engine.GetBackend().SaveScreenshot(options.screenshot))
                 std::printf("screenshot: %s\n", options.screenshot.c_str());
