@@ -93,6 +93,9 @@ bool MonsterWalk::FaceFight(engine::SceneObject& camera, const engine::SceneObje
 namespace {
 constexpr float kLookAhead = 1.2f;   // what stands this near ahead is walked round
 constexpr float kBodyRadius = 0.3f;  // the player's half width: rays at the middle and both shoulders
+constexpr float kSteepest = 0.7f;    // the cosine of the steepest ground it walks up
+constexpr float kMeetRange = 15.0f;  // a monster this near is walked up to
+constexpr float kStandHunted = 6.0f; // seconds it stands while hunted
 
 bool Within(const engine::SceneObject* o, const engine::SceneObject& root) {
     for (; o != nullptr; o = o->Parent())
@@ -114,51 +117,72 @@ bool MonsterWalk::Clear(const engine::SceneObject& player, const glm::vec3& dire
                                                engine::TriggerPolicy::Ignore);
         for (int i = 0; i < n; ++i) {
             const engine::SceneObject* o = hits[i].collider != nullptr ? hits[i].collider->Owner() : nullptr;
-            // The ground ahead, the player itself, its drops and the monsters coming for it never block.
-            if (o == nullptr || Within(o, player) || o->CompareTag("Ground") ||
-                o->CompareTag("DropItem") || o->Get<Monsters>() != nullptr)
-                continue;
+            // Ground it can walk up, the player itself, its drops and the monsters coming for it never block;
+            // a bank too steep to climb does.
+            if (o == nullptr || Within(o, player) || o->CompareTag("DropItem") || o->Get<Monsters>() != nullptr) continue;
+            if (o->CompareTag("Ground") && hits[i].normal.y >= kSteepest) continue;
             return false;
         }
     }
     return true;
 }
 
-glm::vec3 MonsterWalk::WalkStep(const engine::SceneObject& player, const glm::vec3& heading, float speed, float dt) {
+glm::vec3 MonsterWalk::WalkStep(const engine::SceneObject& player, const glm::vec3& outwards, float speed, float dt) {
     if (speed <= 0.0f || dt <= 0.0f) return glm::vec3(0.0f);
     const glm::vec3 at = player.Position();
-    if (!started_) started_ = true, checkedFrom_ = at;
+    // Meeting the monsters: towards the nearest one in sight that has not noticed the player yet; standing
+    // while one hunts it, for a few seconds, so it comes and strikes; then on outwards for a while.
+    glm::vec3 heading = outwards;
+    meetPause_ = std::max(0.0f, meetPause_ - dt);
+    if (meetPause_ <= 0.0f) {
+        bool hunted = false;
+        float nearest = kMeetRange;
+        for (const auto& h : manager_->monsterEntities) {
+            const Monsters* m = h ? h->Get<Monsters>() : nullptr;
+            if (m == nullptr || m->IsDie() || m->IsRemoving()) continue;
+            hunted = hunted || m->isPlayerDetected;
+            glm::vec3 to = m->Owner()->Position() - at;
+            to.y = 0.0f;
+            if (!m->isPlayerDetected && glm::length(to) < nearest && glm::length(to) > 0.5f)
+                nearest = glm::length(to), heading = to / glm::length(to);
+        }
+        huntedFor_ = hunted ? huntedFor_ + dt : 0.0f;
+        if (hunted && huntedFor_ < kStandHunted) return glm::vec3(0.0f);
+        if (hunted) meetPause_ = 10.0f, huntedFor_ = 0.0f, heading = outwards;
+    }
+    const float progress = glm::dot(at, outwards);
+    if (!started_) started_ = true, checkedFrom_ = at, blockedAt_ = progress;
     if (backing_ > 0.0f) {
         backing_ -= dt;
         return -Turned(heading, turn_) * (speed * 0.5f * dt);
     }
-    // Back towards the heading once the way there is free (a turn forced by a block is held a while).
+    // The free way nearest the heading, or while a turn is forced, nearest that turn; round the same side
+    // as the last turn first, so it does not swing from one side to the other in front of a trunk.
     turnedFor_ = std::max(0.0f, turnedFor_ - dt);
-    static constexpr float kTurns[] = {0, 30, -30, 60, -60, 90, -90, 135, -135, 180};
-    if (turnedFor_ <= 0.0f && Clear(player, heading)) {
-        turn_ = 0.0f;
-    } else if (!Clear(player, Turned(heading, turn_))) {
-        for (const float t : kTurns)
-            if (Clear(player, Turned(heading, turn_ + t))) {
-                turn_ += t;
-                break;
-            }
-    }
-    turn_ = std::remainder(turn_, 360.0f);
-    // Stopped all the same (wedged between two things the rays slipped past): back off, then turn.
+    const float wanted = turnedFor_ > 0.0f ? turn_ : 0.0f;
+    const float side = turn_ < 0.0f ? -1.0f : 1.0f;
+    static constexpr float kTurns[] = {0, 30, -30, 60, -60, 90, -90, 120, -120, 150, -150, 180};
+    for (const float t : kTurns)
+        if (Clear(player, Turned(heading, wanted + side * t))) {
+            turn_ = std::remainder(wanted + side * t, 360.0f);
+            break;
+        }
+    // Stopped all the same (wedged in a nook the rays see no way out of): back off, then walk along it,
+    // longer each time in a row, to one side and then the other.
     sinceCheck_ += dt;
     if (sinceCheck_ >= 0.5f) {
         const glm::vec2 moved(at.x - checkedFrom_.x, at.z - checkedFrom_.z);
         if (glm::length(moved) < 0.3f * speed * sinceCheck_) {
             ++blocks_;
+            blockedAt_ = progress;
             backing_ = 0.4f;
-            turn_ += (blocks_ % 2 ? 1.0f : -1.0f) * 90.0f;
-            turnedFor_ = 1.5f;
-        } else {
-            blocks_ = 0;
+            turn_ = (blocks_ % 2 ? 90.0f : -90.0f);
+            turnedFor_ = 2.0f * static_cast<float>((blocks_ + 1) / 2);
         }
         sinceCheck_ = 0.0f;
         checkedFrom_ = at;
     }
+    // Well past where it was last stopped: the next block starts the count again.
+    if (progress > blockedAt_ + 4.0f) blocks_ = 0;
     return Turned(heading, turn_) * (speed * dt);
 }

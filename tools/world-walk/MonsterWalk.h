@@ -27,10 +27,10 @@ public:
     Counts Count() const;
     // Puts the camera behind the player, facing the nearest chasing or attacking monster; false without one.
     bool FaceFight(engine::SceneObject& camera, const engine::SceneObject& player) const;
-    // One frame of the player's walk outwards along `heading`: turned aside while a trunk, a rock or a bush
-    // stands in the way, and when something stopped it all the same, a step back and a turn. The travel
-    // to add to the player's position.
-    glm::vec3 WalkStep(const engine::SceneObject& player, const glm::vec3& heading, float speed, float dt);
+    // One frame of the player's walk outwards (or up to a monster in sight, standing a few seconds while
+    // one hunts it): turned aside while a trunk, a rock or a bush stands in the way, and when something
+    // stopped it all the same, a step back and a turn. The travel to add to the player's position.
+    glm::vec3 WalkStep(const engine::SceneObject& player, const glm::vec3& outwards, float speed, float dt);
 
 private:
     bool Clear(const engine::SceneObject& player, const glm::vec3& direction) const;
@@ -43,6 +43,8 @@ private:
     float backing_ = 0.0f, turnedFor_ = 0.0f;
     int blocks_ = 0;
     glm::vec3 checkedFrom_{0.0f};
+    float blockedAt_ = 0.0f;  // how far outwards it was when last stopped
+    float meetPause_ = 0.0f, huntedFor_ = 0.0f;
     float sinceCheck_ = 0.0f;
     bool started_ = false;
 };
