@@ -8,8 +8,12 @@
 #include "GameConfig/ItemConfig.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/FollowCameraRig.h"
+#include "engine/scene/Template.h"
+#include "entities/HarvestableEntity.h"
 #include "game/GameManager.h"
 #include "player/PlayerControl.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -65,6 +69,45 @@ TEST_F(PlayerWindowTest, StandsSwingsAndWalksInTheFollowCamera) {
     EXPECT_GT(glm::length(player_->Position()), 2.0f);
     const Shot walking = Save("player-walking", 1);
     EXPECT_GT(Shirt(walking), 300);
+}
+
+// A punch at a tree and at a bush, a pickaxe at a rock: each is caught mid-reaction
+// (build/screenshots/player-strike-*.png) and differs from the same view a moment before the strike.
+TEST_F(PlayerWindowTest, StruckResourcesShakeInView) {
+    auto pickaxe = E().GetAssets().Load<ItemConfig>("GameConfig/LocalConfig/Items/StonePickaxe");
+    HoldItem held(pickaxe->configUUID, pickaxe->itemGameAttribute.Clone(), 1, 0);
+    const struct {
+        const char* stem;
+        float ahead;  // from the player's centre to the resource's, where a body would stand against it
+        bool tool;
+    } cases[] = {{"Oak", 0.65f, false}, {"Bush", 0.85f, false}, {"Rock", 1.0f, true}};
+    rig_->horizontalAxisValue = 120.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stem);
+        auto tmpl = E().GetAssets().Load<engine::Template>(std::string("GameResources/Entities/") + c.stem);
+        ASSERT_NE(tmpl, nullptr);
+        engine::SceneObject* o = E().Instantiate(*tmpl);
+        o->SetPosition(player_->Position() + player_->Forward() * c.ahead);
+        auto* resource = o->Get<HarvestableEntity>();
+        pc_->SwitchHeldItem(c.tool ? &held : nullptr);
+        Frames(40);
+        const Shot before = Save(std::string("player-strike-") + c.stem + "-before", 1);
+        pc_->Interactor();
+        bool caught = false;
+        for (int i = 0; i < 60 && !caught; ++i) {
+            Frames(1);
+            // A tenth of a second into the reaction: well off its rest pose.
+            caught = resource->animator->CurrentStateName() == "Hit" && resource->animator->NormalizedTime() > 0.15f;
+        }
+        ASSERT_TRUE(caught) << "the strike did not land";
+        const Shot during = Save(std::string("player-strike-") + c.stem, 1);
+        int changed = 0;
+        for (size_t i = 0; i + 2 < during.rgb.size() && i + 2 < before.rgb.size(); i += 3)
+            changed += std::abs(during.rgb[i] - before.rgb[i]) + std::abs(during.rgb[i + 1] - before.rgb[i + 1]) > 60;
+        EXPECT_GT(changed, 1500);
+        E().Destroy(o);
+        Frames(60);
+    }
 }
 
 }  // namespace
