@@ -252,6 +252,12 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     return true;
 }
 
+void Animator::DropTriggers() {
+    for (const int state : {current_.state, next_.state})
+        if (state >= 0)
+            for (const int i : controller_->states[static_cast<size_t>(state)].droppedIndices) bools_[static_cast<size_t>(i)] = 0;
+}
+
 void Animator::ConsumeTriggers(const AnimatorTransition& t) {
     for (const auto& c : t.conditions)
         if (controller_->parameters[static_cast<size_t>(c.index)].Kind() == AnimatorParameterKind::Trigger)
@@ -335,6 +341,7 @@ void Animator::ApplyPose() {
 void Animator::Update(float dt) {
     rootDelta_ = glm::vec3(0.0f);
     if (!EnsureBound() || current_.state < 0) return;
+    DropTriggers();
     rootTravel_ = glm::vec3(0.0f);
     const float prevCurrent0 = current_.normalized, prevNext0 = next_.normalized;
     const float rateCurrent = Rate(current_), rateNext = next_.state >= 0 ? Rate(next_) : 0.0f;

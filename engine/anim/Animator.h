@@ -2,7 +2,8 @@
 // Plays an animator controller on the model of its scene object (a ModelInstance on the same object):
 // parameters set by game code pick states through the controller's transitions, the states' clips pose
 // the model's nodes (cross-fading during a transition), state hooks run on entry and exit, and events
-// call named operations on the object's components at their clip times.
+// call named operations on the object's components at their clip times. Triggers that the playing
+// state (or the one faded into) drops are cleared at each update, before any transition is picked.
 //
 // Root motion: the model's node "Root" is moved by walk and run clips; the animator keeps that node in
 // place and hands its travel on instead: to `onRootMotion` when set; otherwise, with `applyRootMotion`,
@@ -108,6 +109,7 @@ private:
     void FireEvents(Playing& p);
     bool ConditionsHold(const AnimatorTransition& t) const;
     void ConsumeTriggers(const AnimatorTransition& t);
+    void DropTriggers();  // those the playing states drop
     int PickTransition(float prevNormalized) const;
     void Accumulate(const Playing& p, float weight, float prevNormalized, bool root);
     void ApplyPose();

@@ -50,6 +50,7 @@ void AnimatorState::Reflect(Fields& f) {
     f("loop", loop);
     f("hooks", hooks);
     f("events", events);
+    f("droppedTriggers", droppedTriggers);
 }
 
 void AnimatorTransition::Reflect(Fields& f) {
@@ -128,6 +129,14 @@ void AnimatorController::Validate(FieldContext& ctx) {
                 ctx.Warn("state hook '" + h + "' is not known: it will not run");
                 ctx.stack.pop_back();
             }
+        s.droppedIndices.clear();
+        for (size_t d = 0; d < s.droppedTriggers.size(); ++d) {
+            const int index = ParameterIndex(s.droppedTriggers[d]);
+            if (index < 0 || parameters[static_cast<size_t>(index)].Kind() != AnimatorParameterKind::Trigger)
+                fail(at + ".droppedTriggers[" + std::to_string(d) + "]", "'" + s.droppedTriggers[d] + "' is not a trigger");
+            else
+                s.droppedIndices.push_back(index);
+        }
         for (size_t e = 0; e < s.events.size(); ++e)
             if (s.events[e].function.empty() || s.events[e].time < 0.0f)
                 fail(at + ".events[" + std::to_string(e) + "]", "an event needs a function and a time of 0 or more");

@@ -13,6 +13,7 @@
 //       {"from": "Locomotion", "to": "Attack1", "conditions": [{"parameter": "Attack", "mode": "If"}], "duration": 0.1},
 //       {"from": "Attack1", "to": "Locomotion", "hasExitTime": true, "exitTime": 0.95, "duration": 0.15},
 //       {"from": "Any", "to": "Hit", "conditions": [{"parameter": "Hit", "mode": "If"}]}]}}
+// A state may list "droppedTriggers": triggers that are cleared while it plays rather than kept for later.
 // Condition modes: "If" / "IfNot" (a bool, or a trigger that is set), "Greater" / "Less" (a float
 // against "threshold"). Clips are named in the object's model; event times are seconds into the clip.
 #include "engine/assets/Asset.h"
@@ -67,7 +68,11 @@ struct AnimatorState {
     bool loop = true;
     std::vector<std::string> hooks;  // state hook kinds run on entering and leaving
     std::vector<AnimatorEvent> events;
+    // Triggers this state drops while it plays (or is faded into): set meanwhile, they are cleared
+    // instead of waiting to fire once it is left.
+    std::vector<std::string> droppedTriggers;
     int blendIndex = -1, speedIndex = -1;  // resolved parameters
+    std::vector<int> droppedIndices;       // resolved droppedTriggers
     void Reflect(Fields& f);
 };
 

@@ -193,6 +193,65 @@ TEST_F(AnimatorTest, BoolsSwitchBothWaysAndAnyStateInterrupts) {
     EXPECT_EQ(a->CurrentStateName(), "Walk");  // Hit -> Idle at its end, Moving still holds -> Walk
 }
 
+// A reaction that only calm states take: the states that list "Hit" among their dropped triggers clear
+// it while they play or are faded into, so a press made meanwhile neither cuts them nor waits to fire
+// after them.
+TEST_F(AnimatorTest, AStateDropsTheTriggersItListsWhileItPlays) {
+    FieldContext ctx;
+    auto calm = Controller(R"({
+      "parameters": [{"name": "Attack", "kind": "Trigger"}, {"name": "Hit", "kind": "Trigger"}],
+      "defaultState": "Idle",
+      "states": [
+        {"name": "Idle", "clip": "Idle"},
+        {"name": "Attack", "clip": "Attack", "loop": false, "droppedTriggers": ["Hit"]},
+        {"name": "Hit", "clip": "Hit", "loop": false, "droppedTriggers": ["Hit"]}],
+      "transitions": [
+        {"from": "Idle", "to": "Attack", "conditions": [{"parameter": "Attack", "mode": "If"}], "duration": 0.2},
+        {"from": "Attack", "to": "Idle", "hasExitTime": true, "exitTime": 1.0, "duration": 0},
+        {"from": "Idle", "to": "Hit", "conditions": [{"parameter": "Hit", "mode": "If"}], "duration": 0},
+        {"from": "Hit", "to": "Idle", "hasExitTime": true, "exitTime": 1.0, "duration": 0}]})", ctx);
+    ASSERT_TRUE(ctx.Ok()) << ctx.ErrorText();
+    Animator* a = Character();
+    a->SetController(calm);
+    a->Update(0.02f);
+
+    a->SetTrigger("Attack");
+    a->Update(0.02f);
+    ASSERT_EQ(a->NextStateName(), "Attack");
+    a->SetTrigger("Hit");  // during the fade into the attack
+    a->Update(0.02f);
+    EXPECT_FALSE(a->IsTriggerSet("Hit"));
+    EXPECT_EQ(a->NextStateName(), "Attack");
+    Step(a, 0.3f, 0.05f);
+    ASSERT_EQ(a->CurrentStateName(), "Attack");
+    a->SetTrigger("Hit");  // in the attack itself
+    Step(a, 0.5f, 0.05f);
+    EXPECT_EQ(a->CurrentStateName(), "Idle");
+    a->Update(0.05f);
+    EXPECT_EQ(a->CurrentStateName(), "Idle") << "a hit taken in the attack waited for its end";
+
+    // Idle takes it; another one during the reaction is dropped, so it plays once.
+    a->SetTrigger("Hit");
+    a->Update(0.02f);
+    ASSERT_EQ(a->CurrentStateName(), "Hit");
+    Step(a, 0.2f, 0.05f);
+    a->SetTrigger("Hit");
+    Step(a, 0.3f, 0.05f);
+    EXPECT_EQ(a->CurrentStateName(), "Idle");
+    Step(a, 0.1f, 0.05f);
+    EXPECT_EQ(a->CurrentStateName(), "Idle");
+    EXPECT_FALSE(a->IsTriggerSet("Hit"));
+
+    // A bool, or a name that is no parameter, cannot be dropped.
+    for (const char* name : {"Moving", "Jump"}) {
+        FieldContext bad;
+        Controller(std::string(R"({"parameters": [{"name": "Moving", "kind": "Bool"}],
+          "states": [{"name": "A", "clip": "Idle", "droppedTriggers": [")") + name + R"("]}]})", bad);
+        EXPECT_FALSE(bad.Ok()) << name;
+        EXPECT_NE(bad.ErrorText().find("is not a trigger"), std::string::npos) << bad.ErrorText();
+    }
+}
+
 TEST_F(AnimatorTest, EventsFireAtClipTimesOnTheObjectsComponents) {
     Animator* a = Character();
     // Idle loops every second with "Say tick" at 0.5 s: it fires once per loop, on the crossing frame.
