@@ -127,6 +127,17 @@ void PlayerControl::OnFrame() {
     Move();
 }
 
+void PlayerControl::OnDestroyed() { DisarmWeaponRay(); }
+
+void PlayerControl::StrikeStateLeft(int entry) {
+    if (entry == armedIn_) DisarmWeaponRay();
+}
+
+void PlayerControl::DisarmWeaponRay() {
+    if (WeaponRay* ray = currentWeaponRay.Get()) ray->StopCheck();
+    armedIn_ = 0;
+}
+
 void PlayerControl::GetInput(float horizontal, float vertical) {
     if (isDie) return;
     inputHorizontal = horizontal;
@@ -180,6 +191,8 @@ HoldItem* PlayerControl::HeldStack() {
 
 void PlayerControl::SwitchHeldItem(HoldItem* holdItem) {
     switched_ = true;
+    // The model that struck goes; its swing ends with it.
+    DisarmWeaponRay();
     for (const auto* root : {&battleHammerRoot, &greatSwordRoot, &axeRoot, &pickaxeRoot, &longSwordRoot, &daggerRoot,
                              &battleAxeRoot, &bowRoot, &katanaRoot, &itemRoot, &weaponRoot})
         if (engine::SceneObject* r = root->Get()) Utility::SceneObjectRelate::ClearChildren(r);
@@ -343,15 +356,14 @@ void PlayerControl::AttackStart() {
         ray->StartCheck([self](engine::Collider* collider, glm::vec3 point) {
             if (PlayerControl* p = self.Get()) p->OnWeaponHit(collider, point);
         });
+        armedIn_ = strikeEntries_;
     }
     if (!currentOneShotAttack->attackAudio.empty())
         if (AudioManager* audio = AudioManager::Instance())
             audio->Play3DSound(currentOneShotAttack->attackAudio, Owner()->Position(), 1.0f);
 }
 
-void PlayerControl::AttackEnd() {
-    if (WeaponRay* ray = currentWeaponRay.Get()) ray->StopCheck();
-}
+void PlayerControl::AttackEnd() { DisarmWeaponRay(); }
 
 void PlayerControl::ComboAttack() {
     if (engine::Collider* target = GetClosestTarget()) {
@@ -481,6 +493,7 @@ void PlayerControl::GetHit(const glm::vec3& hitPos, Damage& damage) {
     RefreshAttributeState();
     if (playerAttribute.HP.currentValue <= 0.0f) {
         isDie = true;
+        DisarmWeaponRay();
         if (animator) {
             // The fatal hit's reaction would cut the death short.
             animator->ResetTrigger("Hit");
@@ -549,6 +562,7 @@ void PlayerControl::Revive() {
     hp.currentValue = std::min(std::max(hp.currentValue, 0.0f) + static_cast<float>(replayHP), hp.maximumValue);
     RefreshAttributeState();
     isDie = false;
+    DisarmWeaponRay();
     if (animator) {
         // Presses made while dead are dropped.
         animator->ResetTrigger("Hit");

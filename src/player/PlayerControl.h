@@ -97,12 +97,20 @@ public:
     engine::Collider* GetClosestTarget();
     void GetHit(const glm::vec3& hitPos, Damage& damage) override;
 
+    // Strike-state bookkeeping (see StrikeState): an entry number for each attack or use state entered,
+    // and the leaving of one, which disarms the weapon ray when that state armed it.
+    int StrikeStateEntered() { return ++strikeEntries_; }
+    void StrikeStateLeft(int entry);
+    // Stops the held weapon's ray, whatever armed it.
+    void DisarmWeaponRay();
+
     // The held stack as the archive holds it now, or none (updates currentHoldItem).
     HoldItem* HeldStack();
 
     void Reflect(engine::Fields& f) override;
     void OnStart() override;
     void OnFrame() override;
+    void OnDestroyed() override;
 
 private:
     void OnWeaponHit(engine::Collider* collider, const glm::vec3& hitPoint);
@@ -120,4 +128,6 @@ private:
     std::string heldItemID_;  // id of the held stack, empty for empty hands
     bool switched_ = false;
     engine::Handle<Damage> meleeDamage_;
+    int strikeEntries_ = 0;
+    int armedIn_ = 0;  // the strike-state entry whose event armed the ray; 0 when none did
 };
