@@ -1,7 +1,8 @@
 #pragma once
 // Plays a loaded level the way a player does, by keys, the mouse and clicks only: walks the player to a
 // place with W while the mouse turns the follow camera, strikes a resource by the left button until it
-// yields, walks over the drops to pick them up. Frames are stepped here, at a fixed step; every wait is on
+// yields, walks over the drops to pick them up, and (with `fightBack`) stops to fight every monster that
+// comes for the player. Frames are stepped here, at a fixed step (`step`); every wait is on
 // a condition with a cap in game seconds, and while the chunk workers (real threads) are behind, each frame
 // also waits a little wall time for them, so a slow machine only makes the run longer.
 #include "GameConfig/EntityConfig.h"
@@ -46,11 +47,16 @@ public:
     // A bare fist reaches what is within this of the player's centre (its body is 0.3 wide).
     static constexpr float kReach = 0.5f;
 
-    explicit LevelDriver(engine::Engine& engine) : e_(engine) {}
+    explicit LevelDriver(engine::Engine& engine, float frameStep = kStep) : step(frameStep), e_(engine) {}
+
+    // The game time of one frame.
+    float step;
+    // While set, every wait first fights a monster that hunts the player from close by.
+    bool fightBack = false;
 
     // ---- frames ----
     void Frame() {
-        e_.Frame(kStep);
+        e_.Frame(step);
         ++frames_;
         // Give the chunk workers wall time when they are behind (a slow machine), as real frames would.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
@@ -62,9 +68,16 @@ public:
     }
     // Frames until `done` holds, at most `seconds` of game time; `each` runs before every frame.
     bool Until(const std::function<bool()>& done, double seconds, const std::function<void()>& each = {}) {
-        const double until = e_.Time().time + seconds;
+        double until = e_.Time().time + seconds;
         while (e_.Time().time < until) {
             if (done()) return true;
+            if (fightBack && !fighting_ && Hunter(kEngageDistance) != nullptr) {
+                // The fight's time is not the errand's.
+                const double before = e_.Time().time;
+                FightBack();
+                until += e_.Time().time - before;
+                continue;
+            }
             if (each) each();
             Frame();
         }
@@ -81,6 +94,8 @@ public:
         return terrain == nullptr || terrain->IsTerrainGenerated();
     }
     int FrameCount() const { return frames_; }
+    // How many fights FightBack has taken on.
+    int Fights() const { return fights_; }
 
     // ---- the level ----
     WorldManager* World() const {
@@ -220,6 +235,62 @@ public:
         Stand();
         if (!target) return Fail("what it walked to is gone");
         return reached || Fail(target->Name() + " still " + std::to_string(Gap(*target)) + " away");
+    }
+
+    // ---- fighting ----
+    // A hunter this near is fought rather than walked away from.
+    static constexpr float kEngageDistance = 4.0f;
+    // The nearest living monster within `radius` (flat) that has the player as its quarry, or none.
+    Monsters* Hunter(float radius) const {
+        Monsters* best = nullptr;
+        float bestDistance = radius;
+        engine::SceneObject* self = Player() != nullptr ? Player()->Owner() : nullptr;
+        for (Monsters* m : e_.FindAll<Monsters>()) {
+            if (!m->IsAlive() || m->IsDie() || !m->Owner()->IsActiveInTree()) continue;
+            if (!m->isPlayerDetected || m->playerTarget.Get() != self) continue;
+            const float d = Flat(m->Owner()->Position(), At());
+            if (d <= bestDistance) best = m, bestDistance = d;
+        }
+        return best;
+    }
+    // Fights what hunts the player within `radius` until none is left, the way a player does: walks up
+    // to the nearest with W while the mouse turns the camera to it, and once a fist reaches it, stands and
+    // clicks the left button every `clickEvery` seconds (the strike turns to the nearest monster itself).
+    // False when the player died or `seconds` ran out first.
+    bool FightBack(double seconds = 90, float radius = 10.0f, float clickEvery = 0.1f) {
+        fighting_ = true;
+        const double until = e_.Time().time + seconds;
+        double lastClick = -1e9;
+        bool won = false;
+        while (e_.Time().time < until) {
+            if (Player()->isDie) break;
+            Monsters* m = Hunter(radius);
+            if (m == nullptr) {
+                won = true;
+                break;
+            }
+            if (Gap(*m->Owner()) > kReach) {
+                SteerUpTo(*m->Owner(), kReach - 0.05f);
+                continue;
+            }
+            // Within reach: face it with the mouse, feet still, and strike.
+            for (engine::Key k : {engine::Key::W, engine::Key::A, engine::Key::S, engine::Key::D}) Hold(k, false);
+            walkedFrames_ = dodgeFrames_ = dodges_ = 0;
+            const glm::vec3 to = m->Owner()->Position() - At();
+            const float error = Wrap(glm::degrees(std::atan2(to.x, to.z)) - Rig()->horizontalAxisValue);
+            e_.Input().mouseDelta = {std::clamp(error * 2.0f, -40.0f, 40.0f), 0.0f};
+            if (e_.Time().time - lastClick >= clickEvery - 1e-4) {
+                lastClick = e_.Time().time;
+                LeftClick();
+            } else {
+                Frame();
+            }
+        }
+        fighting_ = false;
+        Stand();
+        ++fights_;
+        if (won) return true;
+        return Fail(Player()->isDie ? "killed in a fight" : "the fight went on too long");
     }
 
     // ---- gathering ----
@@ -409,9 +480,11 @@ private:
     }
 
     engine::Engine& e_;
+    bool fighting_ = false;
     std::string failure_;
     std::vector<engine::Handle<HarvestableEntity>> skipped_;  // resources Gather gave up on
     int frames_ = 0;
+    int fights_ = 0;
     glm::vec3 walkedFrom_{0.0f};
     int walkedFrames_ = 0, dodgeFrames_ = 0, dodges_ = 0;
 };
