@@ -344,26 +344,16 @@ TEST_F(LevelWindowTest, FirstLevelPlayedByKeysMouseAndClicks) {
     EXPECT_GT(LevelDriver::Held(stone), 0) << drive.LastFailure();
     Save("level-play-stone", 15);
 
-    // A fight: the spawner's first monster, walked up to and struck until it is hurt.
-    pc->playerAttribute.HP = {1000.0f, 1000.0f};  // the fight, not a death
+    // A fight at the player's own HP: the spawner's first monster, walked up to until it hunts him, then
+    // fought bare-handed by clicks until it dies.
     ASSERT_TRUE(drive.Until([&] { return NearestMonster() != nullptr; }, 60)) << "no monster spawned";
     const Handle<Monsters> monster(NearestMonster());
-    const float full = monster->monsterAttribute.HP.currentValue;
-    int sinceClick = 1000;
-    // Walked up to within a swing, then struck every half second.
-    const bool hurt = drive.Until([&] { return !monster || monster->monsterAttribute.HP.currentValue < full; }, 60, [&] {
-        const float gap = LevelDriver::Flat(drive.At(), monster->Owner()->Position());
-        if (gap > 1.7f) return drive.Steer(monster->Owner()->Position(), 1.5f);
-        if (++sinceClick >= 15) {
-            sinceClick = 0;
-            drive.Stand();
-            drive.LeftClick();
-        } else {
-            drive.Frame();
-        }
-    });
-    EXPECT_TRUE(hurt && monster) << (monster ? monster->Owner()->Name() + " was never hit" : "the monster went away");
-    drive.Stand();
+    ASSERT_TRUE(drive.Until([&] { return !monster || monster->isPlayerDetected; }, 60,
+                            [&] { drive.Steer(monster->Owner()->Position(), 1.5f); }))
+        << "the monster never noticed the player";
+    EXPECT_TRUE(drive.FightBack(90, 15.0f)) << drive.LastFailure();
+    EXPECT_TRUE(!monster || monster->isDie) << "the monster went away alive";
+    EXPECT_FALSE(pc->isDie);
     Save("level-play-fight", 2);
 
     DrawOnlyForScreenshots(false);

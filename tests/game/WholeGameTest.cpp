@@ -1,6 +1,7 @@
 // The whole game as a player plays it, by clicks, keys and drags on the real screens and a fresh save root:
 // the login, a new archive with a typed name and seed, the tower, the smelting screen, the teleport into the
-// first level, its targets gathered by walking and striking, the bag, the return, the claim, a smelt of what
+// first level, its targets gathered by walking and striking bare-handed among the level's monsters (fought
+// off when they come), the bag, the return, the claim, a smelt of what
 // came back, the craft the claim unlocked, save and quit. Then a second run of the game on the same save root
 // lists the archive with its new state and continues it. Headless, and again in a window with a screenshot
 // of every screen.
@@ -58,19 +59,6 @@ std::string Quoted(const std::string& s) {
     for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
-
-// Keeps the gathering route clear: every frame, the monsters within `radius` of its object go. A strike
-// turns to the closest monster within reach first, and a pack of slimes keeps a bare-handed player in his
-// hit reaction, so the route does not fight them.
-class MonsterClearance : public engine::Component {
-public:
-    float radius = 10.0f;
-    void OnFrame() override {
-        engine::Engine& e = engine::Engine::Current();
-        for (Monsters* m : e.FindAll<Monsters>())
-            if (glm::distance(m->Owner()->Position(), Owner()->Position()) <= radius) e.Destroy(m->Owner());
-    }
-};
 
 class WholeGameTest : public StartFlowTest {
 protected:
@@ -279,7 +267,8 @@ void WholeGameTest::PlayTheWholeGame() {
         LevelDriver driver(E());
         ASSERT_TRUE(driver.WaitForTerrain());
         ASSERT_TRUE(driver.CursorLocked());
-        driver.Player()->Owner()->Add<MonsterClearance>();
+        // The level's monsters stay: the route stops to fight whatever comes for the player.
+        driver.fightBack = true;
         DrawLevelOnlyForScreens(true);
         for (const auto& target : first->levelTarget.itemTargets) {
             if (&target == &first->levelTarget.itemTargets.front()) {
@@ -312,6 +301,10 @@ void WholeGameTest::PlayTheWholeGame() {
                 driver.LockCursor();
             }
         }
+        int monsters = 0;
+        for (Monsters* m : E().FindAll<Monsters>()) monsters += m->IsAlive();
+        std::printf("[ level ] gathered in %.0f s of play, %d fights, HP %.0f left, %d monsters about\n", E().Time().time,
+                    driver.Fights(), driver.Player()->playerAttribute.HP.currentValue, monsters);
         // The offer to return needs the cursor for its buttons.
         driver.FreeCursor();
         DrawLevelOnlyForScreens(false);
