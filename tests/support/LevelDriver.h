@@ -240,6 +240,8 @@ public:
     // ---- fighting ----
     // A hunter this near is fought rather than walked away from.
     static constexpr float kEngageDistance = 4.0f;
+    // Striking this long without a hit landing on the monster fought, the player steps aside.
+    static constexpr double kMissingFor = 1.5;
     // The nearest living monster within `radius` (flat) that has the player as its quarry, or none.
     Monsters* Hunter(float radius) const {
         Monsters* best = nullptr;
@@ -261,6 +263,11 @@ public:
         fighting_ = true;
         const double until = e_.Time().time + seconds;
         double lastClick = -1e9;
+        // Strikes that keep missing (the monster lower down a slope, too close to swing at) send the player
+        // a step aside before he closes in again.
+        engine::Handle<Monsters> struck;
+        float struckHP = 0.0f;
+        double landed = e_.Time().time;
         bool won = false;
         while (e_.Time().time < until) {
             if (Player()->isDie) break;
@@ -268,6 +275,20 @@ public:
             if (m == nullptr) {
                 won = true;
                 break;
+            }
+            if (struck.Get() != m || m->monsterAttribute.HP.currentValue < struckHP) {
+                struck = m;
+                struckHP = m->monsterAttribute.HP.currentValue;
+                landed = e_.Time().time;
+            }
+            if (e_.Time().time - landed > kMissingFor) {
+                e_.Input().mouseDelta = {0.0f, 0.0f};
+                for (engine::Key k : {engine::Key::W, engine::Key::S, engine::Key::D}) Hold(k, false);
+                Hold(engine::Key::A, true);
+                Until([] { return false; }, 0.35);
+                Hold(engine::Key::A, false);
+                landed = e_.Time().time;
+                continue;
             }
             if (Gap(*m->Owner()) > kReach) {
                 SteerUpTo(*m->Owner(), kReach - 0.05f);
