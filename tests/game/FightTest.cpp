@@ -10,7 +10,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/model/ModelAsset.h"
 #include "engine/model/ModelInstance.h"
-#include "entities/MonsterManager.h"
 #include "game/LoadingPopupUIView.h"
 #include "player/Damage.h"
 #include "player/WeaponRay.h"
@@ -75,29 +74,6 @@ protected:
         return E().GetAssets().Load<EntityConfig>("GameConfig/LocalConfig/Entities/" + file);
     }
 
-    // `count` monsters of `kind` from the level's spawner. Its ring is drawn in to a few units for them,
-    // so they come out where they find the player at once, as a pack; a monster of another kind that it
-    // makes meanwhile is taken away before it has taken a step, as it is not in this fight.
-    std::vector<engine::Handle<Monsters>> Ambush(const std::shared_ptr<EntityConfig>& kind, int count) {
-        MonsterManager* spawner = drive_.World()->monsterManager.Get();
-        const float minRadius = spawner->minRadius, maxRadius = spawner->maxRadius;
-        spawner->minRadius = 3.0f;
-        spawner->maxRadius = 4.5f;
-        std::vector<engine::Handle<Monsters>> pack;
-        for (int tries = 0; tries < 300 && static_cast<int>(pack.size()) < count; ++tries) {
-            engine::SceneObject* o = spawner->InstanateMonsterEntity();
-            if (o == nullptr) continue;
-            Monsters* m = o->Get<Monsters>();
-            if (m != nullptr && m->entityConfig && m->entityConfig->configUUID == kind->configUUID)
-                pack.emplace_back(m);
-            else
-                E().Destroy(o);
-        }
-        spawner->minRadius = minRadius;
-        spawner->maxRadius = maxRadius;
-        return pack;
-    }
-
     LevelDriver drive_;
 };
 
@@ -122,7 +98,7 @@ TEST_P(FightTest, ABareHandedNewPlayerKillsWhatTheSpawnerSends) {
 
     const std::shared_ptr<EntityConfig> kind = Kind(f.kind);
     ASSERT_NE(kind, nullptr);
-    std::vector<engine::Handle<Monsters>> pack = Ambush(kind, f.count);
+    std::vector<engine::Handle<Monsters>> pack = drive_.Ambush(kind, f.count);
     ASSERT_EQ(static_cast<int>(pack.size()), f.count);
     auto* watch = E().CreateObject("StateWatch")->Add<StateWatch>();
     std::vector<const void*> monsterAnimators;  // keys of what the watch saw, read after the bodies are gone

@@ -1,6 +1,8 @@
 // The first level in a real window under Xvfb, entered through the loading popup and played by keys, mouse
 // and clicks sent through the platform's own event queue. Every step is saved as PNG
 // (build/screenshots/level-*.png) and checked for what it must show, never pixel by pixel.
+#include "GameConfig/EntityConfig.h"
+#include "GameConfig/GameResourcesConfig.h"
 #include "GameConfig/ItemConfig.h"
 #include "GameConfig/LevelConfig.h"
 #include "entities/Minerals.h"
@@ -382,6 +384,31 @@ TEST_F(LevelWindowTest, FirstLevelPlayedByKeysMouseAndClicks) {
     EXPECT_TRUE(Until([&] { return UI().TryGetUIView<WorldMapPopupUIView>() == nullptr; }, 30));
     Tap(SDL_SCANCODE_F1);
     Save("level-play-back");
+}
+
+// A new player's fight in the window: bare hands, the default attributes, three slimes of the level's own
+// spawner coming for him at once; he strikes by clicks until the last one falls.
+TEST_F(LevelWindowTest, ABareHandedNewPlayerBeatsAPackOfThreeSlimes) {
+    ASSERT_TRUE(EnterLevel("L0_FirstSteps", 20261226, {60, 0, 40}));
+    PlayerControl* pc = Pc();
+    ASSERT_NE(pc, nullptr);
+    ASSERT_EQ(pc->currentHoldItem, nullptr);
+    ASSERT_EQ(pc->playerAttribute, GameManager::Instance()->gameResourcesConfig->playerDefaultAttribute);
+    Frames(30);
+    LevelDriver drive(E());
+    drive.Stand();
+    const auto pack = drive.Ambush(E().GetAssets().Load<EntityConfig>("GameConfig/LocalConfig/Entities/Slime"), 3);
+    ASSERT_EQ(pack.size(), 3u);
+    ASSERT_TRUE(drive.Until([&] { return drive.Hunter(10.0f) != nullptr; }, 10)) << "the slimes never noticed the player";
+    drive.Frames(20);
+    Save("fight-pack", 1);
+    DrawOnlyForScreenshots(true);
+    EXPECT_TRUE(drive.FightBack(120, 15.0f)) << drive.LastFailure();
+    DrawOnlyForScreenshots(false);
+    for (const auto& m : pack) EXPECT_TRUE(!m || m->isDie);
+    EXPECT_FALSE(pc->isDie);
+    EXPECT_GT(pc->playerAttribute.HP.currentValue, 0.0f);
+    Save("fight-won", 10);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "data/HoldItemUtilities.h"
 #include "entities/DropItems.h"
 #include "entities/HarvestableEntity.h"
+#include "entities/MonsterManager.h"
 #include "entities/Monsters.h"
 #include "entities/Plants.h"
 #include "game/GameManager.h"
@@ -238,6 +239,29 @@ public:
     }
 
     // ---- fighting ----
+    // `count` monsters of `kind` from the level's spawner. Its ring is drawn in to a few units for them, so
+    // they come out where they find the player at once, as a pack; a monster of another kind that it makes
+    // meanwhile is taken away before it has taken a step, as it is not in this fight.
+    std::vector<engine::Handle<Monsters>> Ambush(const std::shared_ptr<EntityConfig>& kind, int count) {
+        std::vector<engine::Handle<Monsters>> pack;
+        MonsterManager* spawner = World() != nullptr ? World()->monsterManager.Get() : nullptr;
+        if (spawner == nullptr || !kind) return pack;
+        const float minRadius = spawner->minRadius, maxRadius = spawner->maxRadius;
+        spawner->minRadius = 3.0f;
+        spawner->maxRadius = 4.5f;
+        for (int tries = 0; tries < 300 && static_cast<int>(pack.size()) < count; ++tries) {
+            engine::SceneObject* o = spawner->InstanateMonsterEntity();
+            if (o == nullptr) continue;
+            Monsters* m = o->Get<Monsters>();
+            if (m != nullptr && m->entityConfig && m->entityConfig->configUUID == kind->configUUID)
+                pack.emplace_back(m);
+            else
+                e_.Destroy(o);
+        }
+        spawner->minRadius = minRadius;
+        spawner->maxRadius = maxRadius;
+        return pack;
+    }
     // A hunter this near is fought rather than walked away from.
     static constexpr float kEngageDistance = 4.0f;
     // Striking this long without a hit landing on the monster fought, the player steps aside.
