@@ -264,7 +264,7 @@ public:
     }
     // A hunter this near is fought rather than walked away from.
     static constexpr float kEngageDistance = 4.0f;
-    // Striking this long without a hit landing on the monster fought, the player steps aside.
+    // Striking this long without a hit landing on the monster fought, the player goes round it.
     static constexpr double kMissingFor = 1.5;
     // The nearest living monster within `radius` (flat) that has the player as its quarry, or none.
     Monsters* Hunter(float radius) const {
@@ -287,8 +287,8 @@ public:
         fighting_ = true;
         const double until = e_.Time().time + seconds;
         double lastClick = -1e9;
-        // Strikes that keep missing (the monster lower down a slope, too close to swing at) send the player
-        // a step aside before he closes in again.
+        // Strikes that keep missing (the monster lower down a slope than the fist swings) send the player
+        // round to its far side before he closes in again.
         engine::Handle<Monsters> struck;
         float struckHP = 0.0f;
         double landed = e_.Time().time;
@@ -306,11 +306,14 @@ public:
                 landed = e_.Time().time;
             }
             if (e_.Time().time - landed > kMissingFor) {
-                e_.Input().mouseDelta = {0.0f, 0.0f};
-                for (engine::Key k : {engine::Key::W, engine::Key::S, engine::Key::D}) Hold(k, false);
-                Hold(engine::Key::A, true);
-                Until([] { return false; }, 0.35);
-                Hold(engine::Key::A, false);
+                // Round to its far side: on a slope that swaps which of the two stands higher.
+                const glm::vec3 centre = m->Owner()->Position();
+                glm::vec3 away = centre - At();
+                away.y = 0.0f;
+                const glm::vec3 far = centre + (glm::length(away) > 0.01f ? glm::normalize(away) : glm::vec3(0, 0, 1)) * 1.2f;
+                const engine::Handle<Monsters> h(m);
+                Until([&] { return !h || Player()->isDie || Flat(At(), far) < 0.3f; }, 1.5, [&] { Steer(far, 0.2f); });
+                Stand();
                 landed = e_.Time().time;
                 continue;
             }
