@@ -93,7 +93,10 @@ TEST_P(FightTest, ABareHandedNewPlayerKillsWhatTheSpawnerSends) {
     const Fight& f = GetParam();
     ASSERT_NE(EnterLevel(), nullptr);
     PlayerControl* pc = drive_.Player();
-    ASSERT_EQ(pc->playerAttribute, GameManager::Instance()->gameResourcesConfig->playerDefaultAttribute);
+    // The new player's HP and bare-hand attack (a long load may already have cost a point of satiety).
+    const GameAttribute& defaults = GameManager::Instance()->gameResourcesConfig->playerDefaultAttribute;
+    ASSERT_EQ(pc->playerAttribute.HP, defaults.HP);
+    ASSERT_EQ(pc->playerAttribute.Attack, defaults.Attack);
     ASSERT_EQ(pc->currentHoldItem, nullptr);
 
     const std::shared_ptr<EntityConfig> kind = Kind(f.kind);

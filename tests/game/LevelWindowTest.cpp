@@ -393,7 +393,9 @@ TEST_F(LevelWindowTest, ABareHandedNewPlayerBeatsAPackOfThreeSlimes) {
     PlayerControl* pc = Pc();
     ASSERT_NE(pc, nullptr);
     ASSERT_EQ(pc->currentHoldItem, nullptr);
-    ASSERT_EQ(pc->playerAttribute, GameManager::Instance()->gameResourcesConfig->playerDefaultAttribute);
+    const GameAttribute& defaults = GameManager::Instance()->gameResourcesConfig->playerDefaultAttribute;
+    ASSERT_EQ(pc->playerAttribute.HP, defaults.HP);
+    ASSERT_EQ(pc->playerAttribute.Attack, defaults.Attack);
     Frames(30);
     LevelDriver drive(E());
     drive.Stand();

@@ -264,7 +264,7 @@ public:
     }
     // A hunter this near is fought rather than walked away from.
     static constexpr float kEngageDistance = 4.0f;
-    // Striking this long without a hit landing on the monster fought, the player goes round it.
+    // Striking this long without a hit landing on the monster fought, the player moves.
     static constexpr double kMissingFor = 1.5;
     // The nearest living monster within `radius` (flat) that has the player as its quarry, or none.
     Monsters* Hunter(float radius) const {
@@ -287,11 +287,12 @@ public:
         fighting_ = true;
         const double until = e_.Time().time + seconds;
         double lastClick = -1e9;
-        // Strikes that keep missing (the monster lower down a slope than the fist swings) send the player
-        // round to its far side before he closes in again.
+        // Strikes that keep missing send the player a step back (it pressed in closer than the fist
+        // starts), then round to its far side (lower down a slope than the fist swings), in turn.
         engine::Handle<Monsters> struck;
         float struckHP = 0.0f;
         double landed = e_.Time().time;
+        int misses = 0;
         bool won = false;
         while (e_.Time().time < until) {
             if (Player()->isDie) break;
@@ -304,6 +305,16 @@ public:
                 struck = m;
                 struckHP = m->monsterAttribute.HP.currentValue;
                 landed = e_.Time().time;
+            }
+            if (e_.Time().time - landed > kMissingFor && misses++ % 2 == 0) {
+                // Too close to swing at (the fist starts inside it): a step back.
+                e_.Input().mouseDelta = {0.0f, 0.0f};
+                for (engine::Key k : {engine::Key::W, engine::Key::A, engine::Key::D}) Hold(k, false);
+                Hold(engine::Key::S, true);
+                Until([] { return false; }, 0.3);
+                Hold(engine::Key::S, false);
+                landed = e_.Time().time;
+                continue;
             }
             if (e_.Time().time - landed > kMissingFor) {
                 // Round to its far side: on a slope that swaps which of the two stands higher.
