@@ -81,6 +81,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
     next_ = Playing();
     stateClips_.clear();
     boundVersion_ = -1;
+    stillPosed_ = false;
     reported_.clear();
     if (!controller_) return;
     if (!controller_->Key().empty()) controller = controller_->Key();
@@ -155,6 +156,15 @@ void Animator::Bind() {
     animated_.clear();
     for (size_t i = 0; i < moved.size(); ++i)
         if (moved[i]) animated_.push_back(static_cast<int>(i));
+    stillStates_.assign(controller_->states.size(), 0);
+    for (size_t s = 0; s < controller_->states.size(); ++s) {
+        bool still = controller_->states[s].events.empty() && !stateClips_[s].clips.empty();
+        for (const auto& clip : stateClips_[s].clips)
+            for (const auto& ch : clip ? clip->channels : std::vector<AnimationClip::Channel>{})
+                for (const auto& v : ch.values) still = still && v == ch.values.front();
+        stillStates_[s] = still ? 1 : 0;
+    }
+    stillPosed_ = false;
 }
 
 void Animator::Enter(int state) {
@@ -351,6 +361,8 @@ void Animator::Update(float dt) {
     const int steps = dt > kMaxPoseStep ? std::min(kMaxPoseSteps, static_cast<int>(std::ceil(dt / kMaxPoseStep))) : 1;
     float prevCurrent = prevCurrent0;
     float w = 0.0f;
+    // The state whose pose stands fully applied after this frame (none while cross-fading).
+    int posed = -1;
     for (int k = 1; k <= steps; ++k) {
         const float h = k == steps ? dt : dt * static_cast<float>(k) / static_cast<float>(steps);
         current_.normalized = prevCurrent0 + std::max(0.0f, rateCurrent * h);
@@ -367,11 +379,16 @@ void Animator::Update(float dt) {
             fadeElapsed_ = fade0 + h;
             w = fadeDuration_ > 0.0f ? std::min(1.0f, fadeElapsed_ / fadeDuration_) : 1.0f;
         }
+        if (stillPosed_ && next_.state < 0) {
+            posed = current_.state;  // a held pose already in place
+            continue;
+        }
         // The frame's root travel is taken once, over the whole frame, at the frame's own weights.
         const bool last = k == steps;
         Accumulate(current_, 1.0f - w, prevCurrent, last);
         if (next_.state >= 0) Accumulate(next_, w, prevNext0, last);
         ApplyPose();
+        posed = next_.state < 0 ? current_.state : (w >= 1.0f ? next_.state : -1);
         onPose.Invoke();
         if (!IsAlive() || !controller_ || controller_.get() != playing || current_.state != state) return;
     }
@@ -402,6 +419,9 @@ void Animator::Update(float dt) {
             Enter(t.toIndex);
         }
     }
+
+    stillPosed_ = posed >= 0 && posed == current_.state && next_.state < 0 &&
+                  static_cast<size_t>(posed) < stillStates_.size() && stillStates_[static_cast<size_t>(posed)] != 0;
 
     // Root travel is in the space of the root node's parent: turn it into world space.
     if (rootNode_ >= 0 && rootTravel_ != glm::vec3(0.0f)) {

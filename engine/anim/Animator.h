@@ -125,6 +125,10 @@ private:
     std::vector<int> animated_;  // nodes any state's clips move (reset to rest when none does)
     int rootNode_ = -1;
     std::vector<StateClips> stateClips_;
+    // States whose clips hold one pose throughout and that fire no events; once such a state's pose is
+    // applied it is not applied again until something else plays (a rock at rest costs next to nothing).
+    std::vector<char> stillStates_;
+    bool stillPosed_ = false;
 
     std::vector<float> floats_;
     std::vector<char> bools_;  // bools and triggers
