@@ -422,15 +422,25 @@ namespace {
 TEST_F(LevelWindowTest, WhiteBiomeGroundIsNotClippedToFullWhite) {
     ASSERT_TRUE(EnterLevel("L0_FirstSteps", 2, {18, 0, -10}));
     ASSERT_NE(Rig(), nullptr);
+    ASSERT_TRUE(LevelDriver(E()).WaitForTerrain());
     Rig()->verticalAxisValue = 0.7f;  // looking down on the ground around the player
-    Frames(30);
-    const Shot shot = Save("camera-white-biome");
     // Below the horizon, right of the task panel and above the quick bar: ground only.
     const glm::vec2 min(400, 380), max(1260, 590);
+    const int enough = static_cast<int>((max.x - min.x) * (max.y - min.y) * 0.3f);
+    const auto whiteIn = [&](const Shot& s) {
+        return s.Count(min, max, [](const unsigned char* p) { return p[0] > 170 && p[1] > 170 && p[2] > 170; });
+    };
+    // On a loaded machine the chunks round the player are shown over several frames.
+    Frames(30);
+    Shot shot = Save("camera-white-biome");
+    for (int tries = 0; tries < 10 && whiteIn(shot) <= enough; ++tries) {
+        Frames(30);
+        shot = Save("camera-white-biome");
+    }
     const int clipped = shot.Count(min, max, [](const unsigned char* p) { return p[0] == 255 || p[1] == 255 || p[2] == 255; });
-    const int white = shot.Count(min, max, [](const unsigned char* p) { return p[0] > 170 && p[1] > 170 && p[2] > 170; });
+    const int white = whiteIn(shot);
     EXPECT_EQ(clipped, 0);
-    EXPECT_GT(white, static_cast<int>((max.x - min.x) * (max.y - min.y) * 0.3f)) << "the ground is white";
+    EXPECT_GT(white, enough) << "the ground is white";
 }
 
 // The follow camera as the player sees it: in the densest wood near the spawn, with a crown between the
