@@ -283,6 +283,13 @@ void TerrainManager::Charge(double wallMs, double cpuMs) {
     figures_.longestFrameMs = std::max(figures_.longestFrameMs, spentCpuMs_);
 }
 
+double TerrainManager::ChargePiece(double wallMs, double cpuMs, Estimate& cost, double& longestMs) {
+    cost.Note(wallMs);
+    Charge(wallMs, cpuMs);
+    longestMs = std::max(longestMs, cpuMs);
+    return cpuMs;
+}
+
 void TerrainManager::SettlePhysics() {
     // The colliders this frame's work woke reach the physics world now, on this frame's account, not in
     // the next frame's physics step.
@@ -290,11 +297,7 @@ void TerrainManager::SettlePhysics() {
     collidersMoved_ = false;
     const PieceClock clock;
     engine::Physics::SyncWoken();
-    const double ms = clock.WallMs();
-    const double cpu = clock.CpuMs();
-    syncCost_.Note(ms);
-    Charge(ms, cpu);
-    figures_.longestSyncMs = std::max(figures_.longestSyncMs, cpu);
+    ChargePiece(clock.WallMs(), clock.CpuMs(), syncCost_, figures_.longestSyncMs);
 }
 
 void TerrainManager::RunGridWork() {
@@ -306,11 +309,7 @@ void TerrainManager::RunGridWork() {
         --due;
         const PieceClock clock;
         engine::Engine::Guard("chunk grid", step);
-        const double ms = clock.WallMs();
-        const double cpu = clock.CpuMs();
-        gridCost_.Note(ms);
-        Charge(ms, cpu);
-        figures_.longestGridMs = std::max(figures_.longestGridMs, cpu);
+        const double cpu = ChargePiece(clock.WallMs(), clock.CpuMs(), gridCost_, figures_.longestGridMs);
         figures_.gridMs += cpu;
         ++figures_.grids;
         collidersMoved_ = true;  // the first decision hides or shows the chunk
@@ -334,11 +333,7 @@ void TerrainManager::RunPendingRechecks() {
         if (!chunk) continue;
         const PieceClock clock;
         chunk->UpdateTerrainChunk();
-        const double ms = clock.WallMs();
-        const double cpu = clock.CpuMs();
-        recheckCost_.Note(ms);
-        Charge(ms, cpu);
-        figures_.longestRecheckMs = std::max(figures_.longestRecheckMs, cpu);
+        const double cpu = ChargePiece(clock.WallMs(), clock.CpuMs(), recheckCost_, figures_.longestRecheckMs);
         ++figures_.rechecks;
         collidersMoved_ = true;
     }
@@ -358,11 +353,7 @@ void TerrainManager::DrainResults() {
         }
         const PieceClock clock;
         if (info.callback) engine::Engine::Guard("chunk build", [&] { info.callback(std::move(info.parameter)); });
-        const double ms = clock.WallMs();
-        const double cpu = clock.CpuMs();
-        buildCost_.Note(ms);
-        Charge(ms, cpu);
-        figures_.longestBuildMs = std::max(figures_.longestBuildMs, cpu);
+        const double cpu = ChargePiece(clock.WallMs(), clock.CpuMs(), buildCost_, figures_.longestBuildMs);
         figures_.buildMs += cpu;
         ++figures_.builds;
         collidersMoved_ = true;

@@ -154,6 +154,8 @@ private:
     // The budget: true when a piece expected to cost `estimateMs` may start in this frame.
     bool MayRun(double estimateMs);
     void Charge(double wallMs, double cpuMs);
+    // Notes a finished piece in its estimate, charges it to the frame and keeps its longest; returns its CPU ms.
+    double ChargePiece(double wallMs, double cpuMs, Estimate& cost, double& longestMs);
     void Roll();
 
     std::unique_ptr<ChunkWorkerPool> pool_;
