@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -101,8 +102,10 @@ void TerrainManager::LoadTerrain(int32_t worldSeed, std::shared_ptr<BiomeConfig>
 
 void TerrainManager::StartWaitGenTerrainComplete(std::function<void()> onComplete) {
     engine::Handle<TerrainManager> self(this);
+    waitingForGround_ = true;
     waitGenTerrainComplete.AddListener([self, onComplete = std::move(onComplete)] {
         if (!self || !self->IsTerrainGenerated()) return;
+        self->waitingForGround_ = false;
         if (onComplete) onComplete();
         self->waitGenTerrainComplete.RemoveAllListeners();
         engine::Log::Info("地形加载完毕，执行一次事件");
@@ -271,8 +274,9 @@ void TerrainManager::Roll() {
 bool TerrainManager::MayRun(double estimateMs) {
     Roll();
     if (maxBuildMillisPerFrame <= 0.0 || piecesThisFrame_ == 0) return true;
+    const double cap = waitingForGround_ ? std::max(maxBuildMillisPerFrame, loadingBuildMillisPerFrame) : maxBuildMillisPerFrame;
     // Every piece moves colliders, so the sync they bring is reserved too.
-    return spentMs_ + estimateMs + syncCost_.ms <= maxBuildMillisPerFrame;
+    return spentMs_ + estimateMs + syncCost_.ms <= cap;
 }
 
 void TerrainManager::Charge(double wallMs, double cpuMs) {
@@ -333,7 +337,7 @@ void TerrainManager::RunPendingRechecks() {
         if (!chunk) continue;
         const PieceClock clock;
         chunk->UpdateTerrainChunk();
-        const double cpu = ChargePiece(clock.WallMs(), clock.CpuMs(), recheckCost_, figures_.longestRecheckMs);
+        ChargePiece(clock.WallMs(), clock.CpuMs(), recheckCost_, figures_.longestRecheckMs);
         ++figures_.rechecks;
         collidersMoved_ = true;
     }

@@ -88,6 +88,10 @@ public:
     // at once (the pass's despawn check must see them); its shows and collider changes are spread
     // over the next frames, nearest first.
     double maxBuildMillisPerFrame = 4.0;
+    // The same cap while a load waits for its first ground (StartWaitGenTerrainComplete until it fires): the
+    // loading popup covers the world, and at a slow frame rate four milliseconds a frame would make the
+    // load outlast its timeout. The larger of the two holds.
+    double loadingBuildMillisPerFrame = 50.0;
 
     // What streaming cost the main thread so far, in its CPU time: the longest single piece of each kind,
     // the most one frame spent on all of them, and the totals of builds and grids (tools and benchmarks
@@ -169,4 +173,5 @@ private:
     bool collidersMoved_ = false;  // this frame's work moved colliders the physics world has not seen
     WorkFigures figures_;
     bool loaded_ = false;
+    bool waitingForGround_ = false;  // a load's completion is awaited: the loading cap holds
 };

@@ -8,6 +8,7 @@
 #include "GameConfig/EntityConfig.h"
 #include "GameConfig/GameResourcesConfig.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/model/ModelAsset.h"
 #include "engine/model/ModelInstance.h"
 #include "game/LoadingPopupUIView.h"
@@ -50,6 +51,14 @@ protected:
     // Into the first level through the loading popup, on one world every run, with `coins` rune coins and
     // nothing in hand; the HUD, the input view and the chunks around the player follow.
     GameUIView* EnterLevel(int coins = 0) {
+        engine::LogCapture log;
+        GameUIView* hud = TryEnterLevel(coins);
+        if (hud == nullptr)  // why the load gave up, if it said so
+            for (const engine::LogLine& line : log.Lines())
+                if (line.level != engine::LogLevel::Info) ADD_FAILURE() << "while entering the level: " << line.text;
+        return hud;
+    }
+    GameUIView* TryEnterLevel(int coins) {
         archive_->_ArchiveSeed = 20261226;
         Player()._PlayerPosition = {60, 0, 40};  // inside the level's ring
         Player()._RuneCoin = coins;

@@ -59,8 +59,11 @@ public:
     void Frame() {
         e_.Frame(step);
         ++frames_;
-        // Give the chunk workers wall time when they are behind (a slow machine), as real frames would.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+        // Give the chunk workers wall time when they are behind (a slow machine), as real frames would: a
+        // frame of `step` game seconds lasts at least that long, so the game's load timeouts, counted in game
+        // time, keep their meaning at a slow frame rate too.
+        const auto wall = std::chrono::duration<double>(std::max(static_cast<double>(step), 0.02));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(wall);
         while (!TerrainSettled() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
     }

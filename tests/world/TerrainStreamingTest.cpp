@@ -118,6 +118,31 @@ TEST_F(TerrainTest, UnderATightBudgetAFrameDoesOnePieceOfStreamingWorkWhicheverH
     EXPECT_EQ(tm->Figures().grids, 169u);
 }
 
+// While a load waits for its first ground the loading cap holds, not the play budget: at ten frames a
+// second one piece a frame would make a level's first pass outlast the load's timeout. Once the load has
+// completed the play budget is back.
+TEST_F(TerrainTest, ALoadWaitingForItsGroundWorksUnderTheLoadingCap) {
+    tm->maxBuildMillisPerFrame = 1e-9;       // every piece over the play budget
+    tm->loadingBuildMillisPerFrame = 1e9;    // and none over the loading cap: the halving rule alone
+    Load();
+    int completed = 0;
+    tm->StartWaitGenTerrainComplete([&] { ++completed; });
+    WaitForWorkers();
+    ASSERT_EQ(tm->terrainChunkDataThreadInfoQueue->Count(), 169u);
+    E().Frame(0.1f);
+    EXPECT_EQ(tm->terrainChunkDataThreadInfoQueue->Count(), 84u);
+    for (int i = 0; i < 200 && completed == 0; ++i) E().Frame(0.1f);
+    ASSERT_EQ(completed, 1);
+
+    MoveViewer({0.0f, 0.0f, 32.0f});
+    E().Frame(kDt);
+    WaitForWorkers();
+    const size_t waiting = tm->terrainChunkDataThreadInfoQueue->Count();
+    ASSERT_GE(waiting, 24u);
+    for (int i = 0; i < 200 && tm->terrainChunkDataThreadInfoQueue->Count() == waiting; ++i) E().Frame(kDt);
+    EXPECT_EQ(tm->terrainChunkDataThreadInfoQueue->Count(), waiting - 1) << "one piece a frame again";
+}
+
 // A pass hides its far chunks at once, so the despawn check that follows it sees them hidden; shows
 // and collider switches may wait for later frames of the budget, nearest first.
 TEST_F(TerrainTest, APassHidesItsFarChunksBeforeItsDespawnCheck) {
