@@ -43,6 +43,7 @@
 #include "support/NewArchive.h"
 #include "support/WindowShot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -57,8 +58,8 @@ namespace {
 glm::vec3 Mean(const Shot& shot, glm::vec2 min, glm::vec2 max) {
     glm::dvec3 sum(0.0);
     int n = 0;
-    for (int y = static_cast<int>(min.y); y < static_cast<int>(max.y); ++y)
-        for (int x = static_cast<int>(min.x); x < static_cast<int>(max.x); ++x) {
+    for (int y = std::max(0, static_cast<int>(min.y)); y < std::min(shot.height, static_cast<int>(max.y)); ++y)
+        for (int x = std::max(0, static_cast<int>(min.x)); x < std::min(shot.width, static_cast<int>(max.x)); ++x) {
             const unsigned char* p = &shot.rgb[(static_cast<size_t>(y) * shot.width + x) * 3];
             sum += glm::dvec3(p[0], p[1], p[2]);
             ++n;
