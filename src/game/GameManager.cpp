@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
+#include "engine/render/ImGuiLayer.h"
 #include "engine/render/Quality.h"
 #include "engine/scene/SceneManager.h"
 #include "GameConfig/BiomeConfig.h"
@@ -21,6 +22,8 @@
 #include "world/TerrainManager.h"
 #include "world/WorldManager.h"
 #include "ui/UIManager.h"
+
+#include "SourceGlyphs.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -44,6 +47,9 @@ void GameManager::OnStart() {
 
     // A duplicate or empty key throws here; the engine logs it and the start-up stops.
     localConfigGroup->InitGroup();
+    // The texts written in the code join the configuration's in the font atlas now, at start-up: a
+    // character first needed in play would rebuild the whole atlas within a frame.
+    engine::ImGuiLayer::RequireGlyphs(kSourceGlyphs);
     Owner()->KeepAcrossLoads();
     InitUIManager();
     engine::Time::SetTargetFrameRate(targetFrameRate);

@@ -18,6 +18,7 @@
 
 #include "core/StateMachine.h"
 #include "engine/anim/Animator.h"
+#include "engine/render/ImGuiLayer.h"
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
@@ -136,6 +137,9 @@ TEST_F(LevelRouteTest, FirstLevelFromLoadingThroughGatheringBagPotionDeathAndRev
     const float yaw = drive_.Rig()->horizontalAxisValue;
     const float right = glm::radians(yaw + 60.0f);
     const glm::vec3 spot = start + 4.0f * glm::vec3(std::sin(right), 0.0f, std::cos(right));
+    // From here on every text the route shows, the code's own included (the death notice, the offers),
+    // was baked at start-up: none rebuilds the font atlas in play, a hitch of tens of milliseconds.
+    const unsigned atlas = engine::ImGuiLayer::AtlasGeneration();
     EXPECT_TRUE(drive_.Until([&] { return LevelDriver::Flat(drive_.At(), start) > 2.0f; }, 10,
                              [&] { drive_.Steer(spot, 0.5f); }));
     drive_.Stand();
@@ -181,6 +185,8 @@ TEST_F(LevelRouteTest, FirstLevelFromLoadingThroughGatheringBagPotionDeathAndRev
     ConfirmPopup* offer = Confirm("消耗10符文币复活");
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->description->Text(), "立即回复100的血量，原地复活");
+    drive_.Frame();
+    EXPECT_EQ(engine::ImGuiLayer::AtlasGeneration(), atlas) << "the font atlas was rebuilt in play";
     const auto hp = pc->playerAttribute.HP;
     ASSERT_TRUE(drive_.Press(offer->confire));
     EXPECT_FALSE(pc->isDie);
