@@ -34,4 +34,8 @@ void Application::Quit() {
     if (Engine::HasCurrent()) Engine::Current().RequestQuit();
 }
 
+void Application::HoldClose(float seconds) {
+    if (Engine::HasCurrent()) Engine::Current().HoldClose(seconds);
+}
+
 }  // namespace engine

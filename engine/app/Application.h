@@ -13,6 +13,8 @@ struct Application {
     // Runs as another platform kind (the touch path on a desktop); empty goes back to the real one.
     static void SetPlatform(std::string platform);
     static void Quit();  // the running engine ends after this frame
+    // While the application is closing (its window's close button), keeps it running `seconds` more.
+    static void HoldClose(float seconds);
 };
 
 }  // namespace engine

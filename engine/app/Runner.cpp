@@ -13,6 +13,35 @@
 
 namespace engine {
 
+int RunFrames(Engine& engine, int frames, const std::function<void(int frame)>& afterFrame) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const bool headless = engine.GetBackend().IsHeadless();
+    int frame = 0;
+    for (; frames < 0 || frame < frames; ++frame) {
+        // Closing the window sends the application away for good: what saves when it is sent to the
+        // background saves now, so nothing played is lost. A failed save keeps the window up for its toast.
+        if (!engine.GetBackend().PumpEvents(engine.Input()) && engine.Close()) break;
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // Headless runs step simulated time, so a run of N frames means the same on any machine.
+        if (headless) dt = 1.0f / 60.0f;
+        engine.Frame(dt);
+        if (afterFrame) afterFrame(frame);
+        if (engine.QuitRequested()) {
+            ++frame;
+            break;
+        }
+        int fps = engine.Time().targetFrameRate;
+        if (!headless && fps > 0) {
+            auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            std::this_thread::sleep_until(frameEnd);
+        }
+    }
+    return frame;
+}
+
 int RunApplication(int argc, char** argv, const RunnerConfig& config) {
     AppOptions options;
     std::string error;
@@ -80,30 +109,9 @@ int RunApplication(int argc, char** argv, const RunnerConfig& config) {
                 }
                 startup.reset();
             };
-            using Clock = std::chrono::steady_clock;
-            auto last = Clock::now();
-            const bool headless = engine.GetBackend().IsHeadless();
-            for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-                if (!engine.GetBackend().PumpEvents(engine.Input())) {
-                    // Closing the window sends the application away for good: what saves when it is
-                    // sent to the background saves now, so nothing played is lost.
-                    engine.Pause(true);
-                    break;
-                }
-                auto now = Clock::now();
-                float dt = std::chrono::duration<float>(now - last).count();
-                last = now;
-                // Headless runs step simulated time, so a run of N frames means the same on any machine.
-                if (headless) dt = 1.0f / 60.0f;
-                engine.Frame(dt);
+            RunFrames(engine, options.frames, [&](int frame) {
                 if (frame == 0) endStartup();
-                if (engine.QuitRequested()) break;
-                int fps = engine.Time().targetFrameRate;
-                if (!headless && fps > 0) {
-                    auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-                    std::this_thread::sleep_until(frameEnd);
-                }
-            }
+            });
             endStartup();
             if (!options.screenshot.empty()) {
                 if (engine.GetBackend().SaveScreenshot(options.screenshot))

@@ -1,8 +1,11 @@
 #pragma once
 // The process's main loop: options, backend, bootstrap scene, frames, screenshot, clean shutdown.
+#include <functional>
 #include <string>
 
 namespace engine {
+
+class Engine;
 
 struct RunnerConfig {
     std::string title = "Game";
@@ -17,5 +20,10 @@ struct RunnerConfig {
 
 // Returns the process exit code.
 int RunApplication(int argc, char** argv, const RunnerConfig& config);
+
+// The frames of a run: until the game quits, the window is closed (and whatever the close holds it for
+// has passed), or `frames` have run (-1: no limit). `afterFrame` hears the number of each frame run.
+// Returns the number of frames run.
+int RunFrames(Engine& engine, int frames, const std::function<void(int frame)>& afterFrame = {});
 
 }  // namespace engine

@@ -403,6 +403,22 @@ void Engine::Pause(bool paused) {
     ForEachActive([paused](Component* c) { c->OnPause(paused); });
 }
 
+bool Engine::Close() {
+    if (closing_) {
+        quitRequested_ = true;
+        return true;
+    }
+    closing_ = true;
+    closeHeldUntil_ = time_.time;
+    Pause(true);
+    return QuitRequested();
+}
+
+void Engine::HoldClose(float seconds) {
+    if (!closing_ || quitRequested_) return;
+    closeHeldUntil_ = std::max(closeHeldUntil_, time_.time + std::max(0.0f, seconds));
+}
+
 void Engine::Frame(float deltaSeconds) {
     time_.delta = std::max(0.0f, deltaSeconds);
     time_.time += time_.delta;

@@ -85,7 +85,17 @@ public:
     void EndOfFrame();
     void Pause(bool paused);
     void RequestQuit() { quitRequested_ = true; }
-    bool QuitRequested() const { return quitRequested_; }
+    // True once the run should end: a quit was asked for, or a close whose hold has passed.
+    bool QuitRequested() const { return quitRequested_ || (closing_ && time_.time >= closeHeldUntil_); }
+    // The platform asked to close the application (the window's close button). Everything hears it as a
+    // pause first, so what saves on going to the background saves now; what has something left to show
+    // (a failed save's toast) may then keep the application up a while with HoldClose. True when the run
+    // may end at once; a second close always ends it at once, so the player is never kept.
+    bool Close();
+    // While a close is under way, keeps frames running (and drawing) for `seconds` more of game time.
+    // Nothing otherwise: an application that is only paused is not closing.
+    void HoldClose(float seconds);
+    bool Closing() const { return closing_; }
     // Quit hooks, then every object destroyed (their destroyed hooks run).
     void Shutdown();
     // Components a per-frame hook runs on now: started, running, and not yet seen to lack the hook.
@@ -185,6 +195,8 @@ private:
     std::vector<std::function<void()>> nextFrame_;
     std::vector<std::pair<Handle<Component>, OverlayDrawer>> drawers_;
     bool quitRequested_ = false;
+    bool closing_ = false;
+    double closeHeldUntil_ = 0;  // game time
     bool shutDown_ = false;
     bool paused_ = false;
     bool componentsDirty_ = false;

@@ -1,5 +1,6 @@
 #include "data/GameLocalDataManager.h"
 
+#include "engine/app/Application.h"
 #include "engine/core/Guid.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -104,6 +105,8 @@ bool GameLocalDataManager::SaveArchiveData(const std::shared_ptr<ArchiveData>& a
 bool GameLocalDataManager::SaveCurrentArchive() {
     if (currentArchiveData && !SaveArchiveData(currentArchiveData)) {
         ShowToast("存档保存失败：" + currentArchiveData->_ArchiveName);
+        // The window closing now stays up until the toast has been seen.
+        engine::Application::HoldClose(AutoDismiss::kSeconds);
         return false;
     }
     Log::Info("保存当前存档数据完成");

@@ -21,6 +21,7 @@
 #include "world/DistanceTrigger.h"
 #include "world/TerrainManager.h"
 #include "world/WorldManager.h"
+#include "ui/AutoDismiss.h"
 #include "ui/UIManager.h"
 
 #include "SourceGlyphs.h"
@@ -77,7 +78,8 @@ void GameManager::InitUIManager() {
 void GameManager::QuitGame() {
     GameLocalDataManager* data = GameLocalDataManager::Instance();
     // A failed save says so in a toast; the game stays for that second so the player sees it.
-    if (data != nullptr && !data->SaveAll()) return DelayAction([] { engine::Application::Quit(); }, 1.0f);
+    if (data != nullptr && !data->SaveAll())
+        return DelayAction([] { engine::Application::Quit(); }, AutoDismiss::kSeconds);
     engine::Application::Quit();
 }
 

@@ -11,4 +11,4 @@ void AutoDismiss::SetView(const std::string& text) {
     CloseView();
 }
 
-void AutoDismiss::CloseView() { engine::Engine::Current().DestroyAfter(Owner(), 1.0f); }
+void AutoDismiss::CloseView() { engine::Engine::Current().DestroyAfter(Owner(), kSeconds); }

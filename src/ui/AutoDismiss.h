@@ -7,6 +7,8 @@
 
 class AutoDismiss : public OneShotPopupUIView {
 public:
+    static constexpr float kSeconds = 1.0f;  // how long a toast stays
+
     engine::Handle<engine::TextLabel> description;
 
     void Reflect(engine::Fields& f) override { f("description", description); }

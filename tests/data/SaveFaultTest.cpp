@@ -5,12 +5,14 @@
 
 #include "data/GameLocalDataManager.h"
 #include "data/GameUtility.h"
+#include "engine/app/Runner.h"
 #include "engine/data/IoFaults.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GameManager.h"
 #include "game/LoadingPopupUIView.h"
 #include "game/TimeUtility.h"
 #include "ui/AutoDismiss.h"
+#include "ui/UIFixture.h"
 #include "ui/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +45,7 @@ std::vector<std::string> Entries(const fs::path& dir) {
 
 class SaveFaultTest : public EngineTest {
 protected:
-    SaveFaultTest() {
+    explicit SaveFaultTest(std::unique_ptr<engine::Backend> backend = nullptr) : EngineTest(std::move(backend)) {
         TimeUtility::ntpServerAddresses.clear();
         manager = GameLocalDataManager::Instance();
     }
@@ -203,6 +205,71 @@ TEST_F(SaveFaultTest, QuittingAfterAFailedSaveShowsTheToastFirst) {
     Frames(61);
     EXPECT_TRUE(E().QuitRequested());
 }
+
+// The window's close button, delivered as the window backend delivers it, while the save it makes fails:
+// the window stays up, drawing the toast, for the toast's time and then closes, as quitting from the
+// menus does. A second close ends the wait at once, a save that works closes at once, and a run of N
+// frames still ends at N.
+struct CloseCase {
+    const char* what;
+    bool saveFails;
+    std::vector<int> closeAtPumps;
+    int frameLimit;
+    int framesRun;
+};
+
+class WindowCloseTest : public SaveFaultTest, public ::testing::WithParamInterface<CloseCase> {
+protected:
+    WindowCloseTest() : SaveFaultTest(std::make_unique<RecordingBackend>()) {
+        backend = static_cast<RecordingBackend*>(&E().GetBackend());
+    }
+    RecordingBackend* backend = nullptr;
+};
+
+TEST_P(WindowCloseTest, AFailedSaveOnClosingKeepsTheWindowUpForItsToast) {
+    const CloseCase& c = GetParam();
+    Boot();
+    auto a = Created("存档丙");
+    manager->currentArchiveData = a;
+    const std::string bytes = ReadAll(FileOf(*a));
+    if (c.saveFails) IoFaults::FailNext(IoStep::Write, EIO, a->_FileName);
+    backend->pumps = 0;
+    backend->renders = 0;
+    backend->closeAtPumps = c.closeAtPumps;
+    log_.Clear();
+
+    std::vector<std::vector<std::string>> toastsAfterClose;
+    const int run = engine::RunFrames(E(), c.frameLimit, [&](int) {
+        if (backend->pumps >= c.closeAtPumps[0]) toastsAfterClose.push_back(Toasts());
+    });
+    EXPECT_EQ(run, c.framesRun);
+    EXPECT_EQ(backend->renders, c.framesRun) << "every frame drawn";
+    EXPECT_EQ(static_cast<int>(toastsAfterClose.size()), c.framesRun - (c.closeAtPumps[0] - 1));
+    if (!c.saveFails) {
+        EXPECT_TRUE(log_.Contains("保存当前存档数据完成"));
+        EXPECT_TRUE(E().QuitRequested());
+        return;
+    }
+    EXPECT_FALSE(log_.Contains("保存当前存档数据完成"));
+    EXPECT_EQ(ReadAll(FileOf(*a)), bytes);
+    const std::vector<std::string> toast{"存档保存失败：存档丙"};
+    // Up in every frame of the wait; a wait that ran out ends in the frame that takes the toast away.
+    const bool ranOut = c.closeAtPumps.size() == 1 && c.framesRun < c.frameLimit;
+    for (size_t i = 0; i < toastsAfterClose.size(); ++i) {
+        const bool last = i + 1 == toastsAfterClose.size();
+        EXPECT_EQ(toastsAfterClose[i], ranOut && last ? std::vector<std::string>{} : toast) << "frame " << i;
+    }
+    EXPECT_EQ(E().QuitRequested(), c.framesRun < c.frameLimit);
+}
+
+// The close comes at the fifth pump, after four frames; the toast stays one second, 60 headless frames.
+INSTANTIATE_TEST_SUITE_P(
+    CloseButton, WindowCloseTest,
+    ::testing::Values(CloseCase{"FailedSaveWaitsForTheToast", true, {5}, 600, 4 + 60},
+                      CloseCase{"SecondCloseEndsTheWait", true, {5, 15}, 600, 4 + 10},
+                      CloseCase{"SavedClosesAtOnce", false, {5}, 600, 4},
+                      CloseCase{"FrameLimitStillEndsTheRun", true, {5}, 30, 30}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.what); });
 
 // A creation that fails at any write step removes the folder it made: no empty archive folder that later
 // starts would report for ever.

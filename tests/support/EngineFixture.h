@@ -12,9 +12,10 @@
 
 class EngineTest : public ::testing::Test {
 protected:
-    EngineTest() {
+    // No backend: the plain headless one.
+    explicit EngineTest(std::unique_ptr<engine::Backend> backend = nullptr) {
         engine::Log::SetConsole(false);
-        engine_ = std::make_unique<engine::Engine>();
+        engine_ = std::make_unique<engine::Engine>(std::move(backend));
     }
     ~EngineTest() override {
         engine_.reset();

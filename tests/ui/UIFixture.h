@@ -23,8 +23,16 @@ class RecordingBackend final : public engine::Backend {
 public:
     RecordingBackend() : inner_(engine::CreateHeadlessBackend()) {}
     bool Init(const engine::BackendConfig& c) override { return inner_->Init(c); }
-    bool PumpEvents(engine::InputState& in) override { return inner_->PumpEvents(in); }
-    void RenderFrame(const glm::vec4& c, const engine::OverlayDrawer& d, float dt) override { inner_->RenderFrame(c, d, dt); }
+    bool PumpEvents(engine::InputState& in) override {
+        ++pumps;
+        // The window's close button, as the window backend reports it: that pump answers false.
+        const bool closed = std::erase(closeAtPumps, pumps) > 0;
+        return inner_->PumpEvents(in) && !closed;
+    }
+    void RenderFrame(const glm::vec4& c, const engine::OverlayDrawer& d, float dt) override {
+        ++renders;
+        inner_->RenderFrame(c, d, dt);
+    }
     bool SaveScreenshot(const std::string& p) override { return inner_->SaveScreenshot(p); }
     glm::ivec2 ScreenSize() const override { return inner_->ScreenSize(); }
     void SetScreenSize(glm::ivec2 s) override { inner_->SetScreenSize(s); }
@@ -36,6 +44,9 @@ public:
 
     std::vector<bool> textEntry;
     std::vector<bool> cursorLocks;
+    std::vector<int> closeAtPumps;  // pumps, counted from 1, at which the window is closed
+    int pumps = 0;
+    int renders = 0;
 
 private:
     std::unique_ptr<engine::Backend> inner_;
