@@ -313,6 +313,19 @@ bool SaveStore::DeleteFolder(const std::string& relative) {
     return true;
 }
 
+bool SaveStore::RemoveFile(const std::string& relative) {
+    auto p = Resolve(relative);
+    if (!p || relative.empty()) return Fail("'" + relative + "' is not a path inside the save folder");
+    if (RefusedForLock(relative)) return false;
+    std::error_code ec;
+    const auto status = fs::symlink_status(*p, ec);
+    if (!fs::exists(status)) return true;
+    if (fs::is_directory(status)) return Fail(p->string() + ": a folder, not a file");
+    fs::remove(*p, ec);
+    if (ec) return Fail(p->string() + ": " + ec.message());
+    return true;
+}
+
 std::vector<std::string> SaveStore::ListFolders(const std::string& relative) const {
     std::vector<std::string> names;
     auto p = Resolve(relative);

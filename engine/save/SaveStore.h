@@ -33,6 +33,11 @@ public:
     // could not be made (a read-only folder); writes are tried as usual.
     RootLock LockRoot();
     RootLock LockState() const { return lock_; }
+    // A further store of a game on the root its main store locked: it writes only as that store may. (The
+    // lock is the main store's; one process taking it twice would find it busy even when it holds it.)
+    void FollowLock(RootLock mainStore) {
+        if (mainStore == RootLock::InUse) lock_ = RootLock::InUse;
+    }
 
     // The root of the running game: the --save-root option, else $XDG_DATA_HOME/<gameFolder>, else
     // ~/.local/share/<gameFolder>.
@@ -105,6 +110,8 @@ public:
 
     // Deletes a folder with everything in it; the root itself is never deleted.
     bool DeleteFolder(const std::string& relative);
+    // Deletes one file (a link itself, never what it leads to); a missing file is no failure.
+    bool RemoveFile(const std::string& relative);
     // Names of the sub-folders, sorted by name.
     std::vector<std::string> ListFolders(const std::string& relative) const;
     // Bytes of every file in a folder and its sub-folders; none when the folder is missing.

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 
-LocalPlatformLoginProvider::LocalPlatformLoginProvider(std::filesystem::path dataRoot) : store_(std::move(dataRoot)) {}
+LocalPlatformLoginProvider::LocalPlatformLoginProvider(std::filesystem::path dataRoot, engine::SaveStore::RootLock rootLock)
+    : store_(std::move(dataRoot)) {
+    store_.FollowLock(rootLock);
+}
 
 void LocalPlatformLoginProvider::Later(std::function<void(LocalPlatformLoginProvider&)> action) {
     std::weak_ptr<LocalPlatformLoginProvider> self = weak_from_this();
@@ -50,6 +53,10 @@ void LocalPlatformLoginProvider::GetCurrentAccount(AccountAnswer answer) {
             case AccountOutcome::Error: result.error = "读取本地账号失败"; break;
             case AccountOutcome::None: break;
             case AccountOutcome::Stored: {
+                if (p.unsaved_) {
+                    result.account = *p.unsaved_;
+                    break;
+                }
                 PlatformAccount account;
                 auto loaded = p.store_.Load(AccountFile, AccountKey, account);
                 if (loaded.status == engine::SaveStore::LoadStatus::Missing) break;
@@ -67,8 +74,12 @@ PlatformAccount LocalPlatformLoginProvider::SignIn(const std::string& nickName) 
     account.openId = engine::NewGuid();
     account.unionId = engine::NewGuid();
     account.nickName = nickName;
-    if (!store_.Save(AccountFile, AccountKey, account))
-        engine::Log::Warning("登录账号未能保存：" + store_.LastError());
+    if (store_.Save(AccountFile, AccountKey, account)) {
+        unsaved_.reset();
+    } else {
+        engine::Log::Warning("登录账号未能保存，仅本次运行有效：" + store_.LastError());
+        unsaved_ = account;
+    }
     return account;
 }
 
@@ -150,13 +161,13 @@ void LocalPlatformLoginProvider::OpenPrompt(AccountAnswer answer) {
 
 void LocalPlatformLoginProvider::Logout() {
     calls.push_back("Logout");
-    if (store_.FileExists(AccountFile)) {
-        if (auto path = store_.Resolve(AccountFile)) {
-            std::error_code ec;
-            std::filesystem::remove(*path, ec);
-            if (ec) engine::Log::Warning("登录账号文件未能删除：" + ec.message());
-        }
+    if (!store_.FileExists(AccountFile) || store_.RemoveFile(AccountFile)) {
+        unsaved_.reset();
+        return;
     }
+    // The file stays, but this run is signed out.
+    engine::Log::Warning("登录账号文件未能删除：" + store_.LastError());
+    unsaved_.emplace(std::nullopt);
 }
 
 void LocalPlatformLoginProvider::Raise(int code) {

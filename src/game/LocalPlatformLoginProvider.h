@@ -33,7 +33,10 @@ public:
     static constexpr const char* AccountKey = "PlatformAccount";
     static constexpr const char* Scope = "public_profile";
 
-    explicit LocalPlatformLoginProvider(std::filesystem::path dataRoot);
+    // `rootLock`: what the game's own store found when it locked the data folder; a game that does not
+    // hold the folder reads the account file but never writes or deletes it.
+    explicit LocalPlatformLoginProvider(std::filesystem::path dataRoot,
+                                        engine::SaveStore::RootLock rootLock = engine::SaveStore::RootLock::NotTried);
 
     Outcomes outcomes;
     // What the game asked, in order ("Initialise", "GetCurrentAccount", "LoginWithScopes", ...).
@@ -54,7 +57,7 @@ public:
     bool IsInitialised() const { return initialised_; }
     // The account file's account, or none.
     std::optional<PlatformAccount> StoredAccount() const;
-    // Signs in under a nickname as the login popup does (the account file is written).
+    // Signs in under a nickname as the login popup does (the account file is written where it may be).
     PlatformAccount SignIn(const std::string& nickName);
 
     // The platform's wording of each compliance code.
@@ -67,6 +70,10 @@ private:
     void OpenPrompt(AccountAnswer answer);
 
     engine::SaveStore store_;
+    // This run's account where the account file could not be written or deleted (a second game on the
+    // folder, a failing disk): it answers in place of the file until the run ends; empty inside once
+    // logged out.
+    std::optional<std::optional<PlatformAccount>> unsaved_;
     ComplianceHandler compliance_;
     bool initialised_ = false;
     AccountAnswer pendingPrompt_;  // the login the open popup will answer

@@ -54,8 +54,10 @@ void PlatformLoginManager::OnStart() {
     flowRunning_ = false;
     ownExitsPending_ = 0;
     storedAccountRefusals_ = 0;
-    const std::filesystem::path userRoot = GameLocalDataManager::Instance()->Store().Root();
-    if (!provider_) provider_ = std::make_shared<LocalPlatformLoginProvider>(userRoot);
+    engine::SaveStore& store = GameLocalDataManager::Instance()->Store();
+    const std::filesystem::path userRoot = store.Root();
+    // A game that does not hold the data folder writes no account file either.
+    if (!provider_) provider_ = std::make_shared<LocalPlatformLoginProvider>(userRoot, store.LockState());
     const PlatformLoginSettings settings =
         PlatformLoginSettings::Load(engine::Engine::Current().GetAssets().Root(), userRoot);
     PlatformLoginProvider::Options options;

@@ -20,6 +20,11 @@ int CallCount(const LocalPlatformLoginProvider& p, const std::string& name) {
     return static_cast<int>(std::count(p.calls.begin(), p.calls.end(), name));
 }
 
+std::string ReadBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST_F(StartFlowTest, FirstStartAsksForANicknameThenPassesTheCheckAndAnotherRunReusesTheAccount) {
     Boot();
     Frames(2);
@@ -181,6 +186,58 @@ TEST_F(StartFlowTest, RunsThatSkipTheStartScreenOpenNoLoginPrompt) {
     options.saveRoot = root_.Path().string();
     engine::AppOptions::SetCurrent(options);
     engine_ = std::make_unique<Engine>(std::make_unique<RecordingBackend>());
+}
+
+// A second game on a data folder that another game holds signs in with the stored account and with a new
+// one for its run, but never writes or deletes the account file.
+TEST_F(StartFlowTest, ASecondGameOnTheFolderSignsInButWritesNoAccountFile) {
+    engine::SaveStore first(root_.Path());
+    ASSERT_EQ(first.LockRoot(), engine::SaveStore::RootLock::Held);
+    PlatformAccount stored;
+    stored.openId = "open-1";
+    stored.unionId = "union-1";
+    stored.nickName = "第一个";
+    ASSERT_TRUE(first.Save(Provider::AccountFile, Provider::AccountKey, stored));
+    const auto file = root_.Path() / Provider::AccountFile;
+    const std::string bytes = ReadBytes(file);
+    auto WarnedOf = [&](const std::string& start) {
+        for (const auto& w : log_.Texts(engine::LogLevel::Warning))
+            if (w.rfind(start, 0) == 0 && w.find("in use by another running game") != std::string::npos) return true;
+        return false;
+    };
+
+    provider_.reset();  // the game makes its own, as the executable does
+    Boot();
+    EXPECT_FALSE(Data().HoldsSaveRoot());
+    auto* provider = dynamic_cast<Provider*>(PlatformLoginManager::Provider());
+    ASSERT_NE(provider, nullptr);
+    Frames(6);
+    EXPECT_TRUE(PlatformLoginManager::hasCheckedCompliance) << "the stored account signs in";
+    EXPECT_EQ(provider->lastUnionId, "union-1");
+    EXPECT_EQ(CallCount(*provider, "LoginWithScopes"), 0);
+
+    // Logging out leaves the file as it is, yet this run is signed out: the login asks for a name.
+    log_.Clear();
+    PlatformLoginManager::loginOut();
+    PlatformLoginManager::toLogin();
+    EXPECT_TRUE(WarnedOf("登录账号文件未能删除："));
+    EXPECT_FALSE(PlatformLoginManager::hasCheckedCompliance);
+    Frames(2);
+    auto* prompt = UI().TryGetUIView<PlatformLoginPopupUIView>();
+    ASSERT_NE(prompt, nullptr);
+    prompt->nickName->SetText("第二个");
+    ASSERT_TRUE(Click(prompt->login));
+    Frames(6);
+    EXPECT_TRUE(PlatformLoginManager::hasCheckedCompliance) << "the new account lasts the run";
+    EXPECT_NE(provider->lastUnionId, "union-1");
+    EXPECT_FALSE(provider->lastUnionId.empty());
+    EXPECT_TRUE(WarnedOf("登录账号未能保存，仅本次运行有效："));
+    EXPECT_EQ(ReadBytes(file), bytes);
+    std::vector<std::string> entries;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root_.Path()))
+        entries.push_back(std::filesystem::relative(e.path(), root_.Path()).generic_string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{".lock", "Platform", "Platform/Account.sav"}));
 }
 
 TEST_F(StartFlowTest, CodeFiveHundredTwiceShowsTwoToasts) {
