@@ -95,7 +95,6 @@ public:
     // While a close is under way, keeps frames running (and drawing) for `seconds` more of game time.
     // Nothing otherwise: an application that is only paused is not closing.
     void HoldClose(float seconds);
-    bool Closing() const { return closing_; }
     // Quit hooks, then every object destroyed (their destroyed hooks run).
     void Shutdown();
     // Components a per-frame hook runs on now: started, running, and not yet seen to lack the hook.
