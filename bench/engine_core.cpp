@@ -38,6 +38,26 @@ void BM_FrameHooks10k(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameHooks10k)->Unit(benchmark::kMicrosecond);
 
+struct Idle : engine::Component {};
+
+// A frame of a level-sized scene (60,000 objects) in which one object loses a component and gets a new
+// one: the end of the frame compacts that object's list, not every object's.
+void BM_FrameShedsOneComponentOf60k(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    engine::Engine e;
+    e.Time().fixedStep = 1e9f;
+    for (int i = 0; i < 60000; ++i) e.CreateObject("o")->Add<Idle>();
+    engine::SceneObject* target = e.CreateObject("target");
+    target->Add<Idle>();
+    e.Frame(0.016f);
+    for (auto _ : state) {
+        e.Destroy(target->Get<Idle>());
+        target->Add<Idle>();
+        e.Frame(0.016f);
+    }
+}
+BENCHMARK(BM_FrameShedsOneComponentOf60k)->Unit(benchmark::kMicrosecond);
+
 // Baseline: a plain loop calling the same virtual hooks through a vector of pointers.
 void BM_PlainLoop10k(benchmark::State& state) {
     std::vector<std::unique_ptr<Counter>> owned;

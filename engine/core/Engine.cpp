@@ -135,6 +135,8 @@ void Engine::Destroy(Component* c) {
     c->MarkDead();
     RefreshHooks(c);
     componentsDirty_ = true;
+    // Only this object's list needs compacting; a destroyed object's whole list goes with it.
+    if (c->Owner() != nullptr) shedComponents_.push_back(c->Owner());
 }
 
 void Engine::DestroyAtEndOfFrame(SceneObject* object) {
@@ -463,10 +465,11 @@ void Engine::EndOfFrame() {
     if (componentsDirty_) {
         std::erase_if(components_, [](Component* c) { return !c->IsAlive(); });
         std::erase_if(pendingStarts_, [](Component* c) { return !c->IsAlive(); });
-        // Dead components of live objects leave their object now.
-        for (auto& o : objects_)
-            if (o->IsAlive())
-                std::erase_if(o->components_, [](const auto& c) { return !c->IsAlive(); });
+        // Dead components of live objects leave their object now. Objects are not freed before this
+        // point of the frame, so every pointer noted is still valid.
+        for (SceneObject* o : shedComponents_)
+            if (o->IsAlive()) std::erase_if(o->components_, [](const auto& c) { return !c->IsAlive(); });
+        shedComponents_.clear();
         componentsDirty_ = false;
     }
     auto dead = std::move(deadRoots_);

@@ -188,6 +188,7 @@ private:
     HookTimer hookTimer_;
     std::vector<Component*> pendingStarts_;
     std::vector<SceneObject*> deadRoots_;
+    std::vector<SceneObject*> shedComponents_;  // live objects that lost a component this frame
     std::vector<Handle<SceneObject>> endOfFrame_;
     std::vector<Continuation> timed_;
     std::vector<Continuation> physicsNext_;

@@ -87,9 +87,9 @@ public:
     // overrun. 0 lifts the cap and leaves only the halving rule. The hides of a visible-chunk pass run
     // at once (the pass's despawn check must see them); its shows and collider changes are spread
     // over the next frames, nearest first.
-    double maxBuildMillisPerFrame = 4.0;
+    double maxBuildMillisPerFrame = 3.0;
     // The same cap while a load waits for its first ground (StartWaitGenTerrainComplete until it fires): the
-    // loading popup covers the world, and at a slow frame rate four milliseconds a frame would make the
+    // loading popup covers the world, and at a slow frame rate the play cap of a few milliseconds would make the
     // load outlast its timeout. The larger of the two holds.
     double loadingBuildMillisPerFrame = 50.0;
 

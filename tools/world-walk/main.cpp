@@ -66,6 +66,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 #include <malloc.h>
 #include <time.h>
@@ -455,12 +457,19 @@ int main(int argc, char** argv) {
 
         double frameCpuMs = 0.0;  // the main thread's CPU time of the last frame: what preemption leaves out
         // Where a slow frame went: hook time by component type ("physics world" for the simulation step).
-        std::map<std::string, double> frameHooks;
-        engine.SetHookTimer([&frameHooks](const engine::Component* c, engine::HookKind, double seconds) {
-            frameHooks[c != nullptr ? c->TypeName() : std::string("physics world")] += seconds * 1e3;
+        // Keyed by the type itself and named only when a slow frame is printed: a name and a map lookup on
+        // each of the thousands of hook calls a frame makes cost the walk more than what it measures.
+        std::unordered_map<std::type_index, double> frameHooks;
+        std::unordered_map<std::type_index, std::string> hookNames;
+        const std::type_index physicsWorld = typeid(void);
+        hookNames.emplace(physicsWorld, "physics world");
+        engine.SetHookTimer([&](const engine::Component* c, engine::HookKind, double seconds) {
+            const std::type_index type = c != nullptr ? std::type_index(typeid(*c)) : physicsWorld;
+            frameHooks[type] += seconds * 1e3;
+            if (c != nullptr && hookNames.find(type) == hookNames.end()) hookNames.emplace(type, c->TypeName());
         });
         auto frame = [&](float dt) {
-            frameHooks.clear();
+            for (auto& [type, ms] : frameHooks) ms = 0.0;
             const double cpu0 = ThreadCpuMillis();
             const auto t0 = Clock::now();
             engine.GetBackend().PumpEvents(engine.Input());
@@ -470,7 +479,8 @@ int main(int argc, char** argv) {
         };
         const auto reportSlowFrame = [&](double ms) {
             std::vector<std::pair<double, std::string>> top;
-            for (const auto& [name, hookMs] : frameHooks) top.emplace_back(hookMs, name);
+            for (const auto& [type, hookMs] : frameHooks)
+                if (hookMs > 0.0) top.emplace_back(hookMs, hookNames[type]);
             std::sort(top.rbegin(), top.rend());
             double hooked = 0.0;
             for (const auto& [hookMs, name] : top) hooked += hookMs;
