@@ -2,18 +2,9 @@
 // LoadTerrain to the completion test, with every worker of the pool and with one. Wall time per pass is
 // the benchmark's time; the counters give the main thread's CPU over the pass per chunk (main_cpu_us),
 // its measured build and grid pieces per chunk (build_us, grid_us) and the frames the pass took.
-#include "GameConfig/GameConfigUtility.h"
-#include "GameConfig/LevelConfig.h"
-#include "core/ObjectPoolManager.h"
-#include "game/GameManager.h"
-#include "screens/StartUIView.h"
-#include "world/ChunkWorkerPool.h"
-#include "world/TerrainManager.h"
-#include "world/WorldFrame.h"
+#include "LevelWorld.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/scene/SceneManager.h"
+#include "world/ChunkWorkerPool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,55 +14,24 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-
 double ThreadCpuMicros() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
 }
 
-// The level's objects as the level load makes them, up to the terrain; the viewer at the inner edge of
-// the first level's ring.
+// The level's objects as the level load makes them, up to the terrain.
 struct Level {
     engine::Engine engine;
+    LevelObjects world;
     TerrainManager* terrain = nullptr;
-    std::shared_ptr<LevelConfig> level;
 
-    explicit Level(int workers) {
-        engine::Log::SetConsole(false);
-        if (!engine.Scenes().LoadNow("Bootstrap")) return;
-        engine.RunFirstSceneHooks();
-        engine.Frame(kStep);
-        GameManager* gm = GameManager::Instance();
-        if (gm == nullptr) return;
-        if (StartUIView* start = engine.FindFirst<StartUIView>()) engine.Destroy(start->Owner());
-        const auto levels = GameConfigUtility::GetAllConfig<LevelConfig>();
-        if (!levels || levels->empty()) return;
-        level = levels->begin()->second;
-        engine.Scenes().LoadNow("GrassWorld(Test)");
-        const glm::vec3 start(level->areaType.areaRange.x, 0.0f, 0.0f);
-        WorldFrame::SetWorldTerrainOffset(glm::round(start / 512.0f) * 512.0f);
-        engine::SceneObject* viewer = engine.CreateObject("Player");
-        viewer->SetTag("Player");
-        viewer->SetPosition(WorldFrame::ToScene(start));
-        WorldFrame::SetCameraTarget(viewer);
-        auto* pool = engine.CreateObject("ObjectPoolManager")->Add<ObjectPoolManager>();
-        terrain = engine.CreateObject("TerrainManager")->Add<TerrainManager>();
-        terrain->workerCount = workers;
-        gm->objectPoolManager = pool;
-        gm->terrainManager = terrain;
-        engine.Frame(kStep);
+    explicit Level(int workers) : world(MakeLevelObjects(engine, workers)), terrain(world.terrain) {
+        if (terrain != nullptr) engine.Frame(kStep);
     }
 
     // Frames until the completion test fires; false when it does not within the cap.
-    bool FirstPass(int& frames) {
-        bool complete = false;
-        terrain->LoadTerrain(42, level->areaType.biomeConfig, [] {}, [] {});
-        terrain->StartWaitGenTerrainComplete([&] { complete = true; });
-        for (frames = 0; frames < 20000 && !complete && terrain->workerFailures.empty(); ++frames) engine.Frame(kStep);
-        return complete;
-    }
+    bool FirstPass(int& frames) { return StreamFirstPass(engine, world, 20000, frames); }
 };
 
 void BM_FirstPass(benchmark::State& state) {

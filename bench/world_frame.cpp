@@ -2,19 +2,11 @@
 // 169 chunks around it (or stands), against an empty engine frame in the same run. Every per-frame hook
 // and the physics world's step are timed; the counters give each one's share of a frame in microseconds
 // (us_<kind>), and the longest frame of the run (max_frame_us).
-#include "GameConfig/GameConfigUtility.h"
-#include "GameConfig/LevelConfig.h"
-#include "core/ObjectPoolManager.h"
-#include "game/GameManager.h"
-#include "screens/StartUIView.h"
-#include "world/TerrainChunk.h"
-#include "world/TerrainManager.h"
-#include "world/WorldFrame.h"
+#include "LevelWorld.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "world/TerrainChunk.h"
+
 #include "engine/render/Camera.h"
-#include "engine/scene/SceneManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +20,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr float kStep = 1.0f / 60.0f;
 
 // Hook time by kind: the component's type, "physics world" for the simulation step itself.
 class HookSplit {
@@ -64,8 +55,7 @@ private:
     double physics_ = 0.0;
 };
 
-// The level's world as the level load makes it: the start-up scene's managers, the level scene, the
-// pool, the terrain manager streaming around a viewer at the inner edge of the first level's ring.
+// The level's world as the level load makes it, with a camera, streamed in.
 struct LevelWorld {
     engine::Engine engine;
     engine::SceneObject* viewer = nullptr;
@@ -74,35 +64,15 @@ struct LevelWorld {
     bool ready = false;
 
     LevelWorld() {
-        engine::Log::SetConsole(false);
-        if (!engine.Scenes().LoadNow("Bootstrap")) return;
-        engine.RunFirstSceneHooks();
-        engine.Frame(kStep);
-        GameManager* gm = GameManager::Instance();
-        if (gm == nullptr) return;
-        if (StartUIView* start = engine.FindFirst<StartUIView>()) engine.Destroy(start->Owner());
-        const auto levels = GameConfigUtility::GetAllConfig<LevelConfig>();
-        if (!levels || levels->empty()) return;
-        const std::shared_ptr<LevelConfig> level = levels->begin()->second;
-        engine.Scenes().LoadNow("GrassWorld(Test)");
-        const glm::vec3 start(level->areaType.areaRange.x, 0.0f, 0.0f);
-        WorldFrame::SetWorldTerrainOffset(glm::round(start / 512.0f) * 512.0f);
-        viewer = engine.CreateObject("Player");
-        viewer->SetTag("Player");
-        viewer->SetPosition(WorldFrame::ToScene(start));
-        WorldFrame::SetCameraTarget(viewer);
-        auto* pool = engine.CreateObject("ObjectPoolManager")->Add<ObjectPoolManager>();
-        terrain = engine.CreateObject("TerrainManager")->Add<TerrainManager>();
-        gm->objectPoolManager = pool;
-        gm->terrainManager = terrain;
+        const LevelObjects world = MakeLevelObjects(engine);
+        viewer = world.viewer;
+        terrain = world.terrain;
+        if (terrain == nullptr) return;
         camera = engine.CreateObject("MainCamera");
         camera->SetTag("MainCamera");
         camera->Add<engine::Camera>();
-        bool complete = false;
-        terrain->LoadTerrain(42, level->areaType.biomeConfig, [] {}, [] {});
-        terrain->StartWaitGenTerrainComplete([&] { complete = true; });
-        for (int f = 0; f < 2000 && !complete && terrain->workerFailures.empty(); ++f) engine.Frame(kStep);
-        ready = complete;
+        int frames = 0;
+        ready = StreamFirstPass(engine, world, 2000, frames);
     }
 
     void Walk(float speed) {

@@ -41,7 +41,7 @@
 #include "support/CameraWalk.h"
 #include "support/LevelDriver.h"
 #include "support/NewArchive.h"
-#include "support/WindowShot.h"
+#include "support/GameWindow.h"
 
 #include <algorithm>
 #include <chrono>
@@ -67,30 +67,17 @@ glm::vec3 Mean(const Shot& shot, glm::vec2 min, glm::vec2 max) {
     return n > 0 ? glm::vec3(sum / static_cast<double>(n)) : glm::vec3(0.0f);
 }
 
-class LevelWindowTest : public WindowTest {
+class LevelWindowTest : public GameWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(OpenWindow("试炼塔"));
-        InstallQuietLogin(root_.Path());
-        TimeUtility::ntpServerAddresses.clear();
-        ASSERT_TRUE(E().Scenes().LoadNow("Bootstrap"));
-        Frames(2);
+        ASSERT_TRUE(OpenGame("试炼塔", root_.Path()));
         ui_ = UIManager::Instance();
-        data_ = GameLocalDataManager::Instance();
-        data_->UseStoreRoot(root_.Path());
         archive_ = StartNewArchive(*data_);
-    }
-    void TearDown() override {
-        engine_.reset();
-        TimeUtility::ResetSettings();
     }
 
     UIManager& UI() { return *ui_; }
     std::shared_ptr<LevelConfig> Level(const std::string& file) {
         return E().GetAssets().Load<LevelConfig>("GameConfig/LocalConfig/Levels/" + file);
-    }
-    std::shared_ptr<ItemConfig> Item(const std::string& file) {
-        return E().GetAssets().Load<ItemConfig>("GameConfig/LocalConfig/Items/" + file);
     }
     std::vector<std::string> TaskTexts(GameUIView* hud) {
         std::vector<std::string> out;
@@ -204,9 +191,7 @@ protected:
         return degrees;
     }
 
-    TempDir root_;
     UIManager* ui_ = nullptr;
-    GameLocalDataManager* data_ = nullptr;
     std::shared_ptr<ArchiveData> archive_;
 };
 

@@ -82,10 +82,8 @@ protected:
     virtual bool SecondRunInAWindow() const { return false; }
     // The game in a real window on the current display instead of the headless backend.
     void OpenWindow() {
-        auto window = CreateWindowBackend();
-        ASSERT_NE(window, nullptr);
-        auto backend = std::make_unique<SometimesDrawnBackend>(std::move(window));
-        ASSERT_TRUE(backend->Init(BackendConfig{"符文试炼塔", 1280, 720, false}));
+        auto backend = OpenDrawnWindow("符文试炼塔");
+        ASSERT_NE(backend, nullptr);
         window_ = backend.get();
         engine_.reset();
         engine_ = std::make_unique<Engine>(std::move(backend));
@@ -397,23 +395,13 @@ TEST_F(WholeGameTest, FromTheLoginIntoTheFirstLevelAndBackThenOnInASecondRun) { 
 
 // The same route in a real window under Xvfb, with a screenshot of every screen
 // (build/screenshots/whole-*.png); the second run opens its window on the same display.
-class WholeGameWindowTest : public WholeGameTest {
+class WholeGameWindowTest : public WithDisplay<WholeGameTest> {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new XvfbServer;
-        serverError_ = server_->Start();
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(serverError_.empty()) << serverError_;
+        ASSERT_TRUE(DisplayUp());
         OpenWindow();
     }
     bool SecondRunInAWindow() const override { return true; }
-    static inline XvfbServer* server_ = nullptr;
-    static inline std::string serverError_;
 };
 
 TEST_F(WholeGameWindowTest, TheSameRouteInAWindowWithAScreenshotOfEveryScreen) { PlayTheWholeGame(); }

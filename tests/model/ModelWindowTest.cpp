@@ -2,31 +2,20 @@
 // player holding a tool with a weapon on its back, and the dropped items on their pads. The screenshots
 // land in <build>/screenshots/models-*.png to be looked at.
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
-#include "engine/render/Camera.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/Quality.h"
-#include "support/XvfbServer.h"
-
-#include <gtest/gtest.h>
-#include <stb_image.h>
+#include "support/RenderDemoScene.h"
+#include "support/WindowShot.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
-
-XvfbServer* server = nullptr;
-std::string serverError;
 
 std::vector<std::string> Stems(const fs::path& dir) {
     std::vector<std::string> out;
@@ -36,37 +25,12 @@ std::vector<std::string> Stems(const fs::path& dir) {
     return out;
 }
 
-class ModelWindowTest : public ::testing::Test {
+class ModelWindowTest : public WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        server = new XvfbServer;
-        serverError = server->Start();
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(serverError.empty()) << serverError;
-        Log::SetConsole(false);
-        auto backend = CreateWindowBackend();
-        ASSERT_NE(backend, nullptr);
-        ASSERT_TRUE(backend->Init(BackendConfig{"models", 1280, 720, false}));
-        engine_ = std::make_unique<Engine>(std::move(backend));
+        ASSERT_TRUE(OpenWindow("models"));
         RenderQuality::SetLevel(static_cast<int>(RenderQuality::Names().size()) - 1);
-        // A grass field to stand on.
-        auto ground = std::make_shared<Mesh>();
-        ground->vertices = {{-60, 0, -60}, {60, 0, -60}, {60, 0, 60}, {-60, 0, 60}};
-        ground->colours.assign(4, glm::vec4(0.36f, 0.55f, 0.28f, 1));
-        ground->triangles = {0, 2, 1, 0, 3, 2};
-        ground->ComputeNormals();
-        SceneObject* g = engine_->CreateObject("Ground");
-        g->Add<MeshFilter>()->mesh = ground;
-        g->Add<MeshRenderer>()->sharedMaterial = std::make_shared<Material>();
-    }
-    void TearDown() override {
-        engine_.reset();
-        Log::SetConsole(true);
+        demo::Field(E(), 60, {0.36f, 0.55f, 0.28f, 1});  // a grass field to stand on
     }
 
     SceneObject* Place(const std::string& model, glm::vec3 at, float yaw = 180.0f) {
@@ -76,36 +40,9 @@ protected:
         EXPECT_TRUE(o->Add<ModelInstance>()->SetModel(model)) << model;
         return o;
     }
-    void Look(glm::vec3 eye, glm::vec3 target) {
-        SceneObject* o = engine_->CreateObject("Main Camera");
-        o->SetTag("MainCamera");
-        o->SetPosition(eye);
-        o->SetRotation(glm::quatLookAtLH(glm::normalize(target - eye), glm::vec3(0, 1, 0)));
-        o->Add<Camera>();
-    }
+    void Look(glm::vec3 eye, glm::vec3 target) { demo::LookFrom(E(), eye, target); }
     // Saves a screenshot and answers the share of pixels that are neither grey nor black.
-    float Shoot(const std::string& name) {
-        for (int i = 0; i < 3; ++i) engine_->Frame(1.0f / 60.0f);
-        const char* build = std::getenv("GAME_BUILD_DIR");
-        const fs::path folder = build != nullptr ? fs::path(build) / "screenshots" : fs::temp_directory_path();
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-        const std::string path = (folder / ("models-" + name + ".png")).string();
-        EXPECT_TRUE(engine_->GetBackend().SaveScreenshot(path));
-        int w = 0, h = 0, n = 0;
-        uint8_t* data = stbi_load(path.c_str(), &w, &h, &n, 3);
-        if (data == nullptr) return 0.0f;
-        int colourful = 0;
-        for (int i = 0; i < w * h; ++i) {
-            const uint8_t* p = data + i * 3;
-            const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
-            colourful += hi - lo > 30 && hi > 40;
-        }
-        stbi_image_free(data);
-        return static_cast<float>(colourful) / static_cast<float>(w * h);
-    }
-
-    std::unique_ptr<Engine> engine_;
+    float Shoot(const std::string& name) { return Save("models-" + name).ColourfulShare(); }
 };
 
 }  // namespace

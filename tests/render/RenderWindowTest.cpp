@@ -1,59 +1,21 @@
 // The 3D scene in a real window under Xvfb: light, fog, sky and shadows read back from screenshots
 // (by content, not pixel for pixel), and GPU copies freed with their meshes and textures.
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/model/Model.h"
 #include "engine/render/GLSceneRenderer.h"
 #include "engine/render/Quality.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderStats.h"
 #include "support/RenderDemoScene.h"
-#include "support/XvfbServer.h"
+#include "support/WindowShot.h"
 
-#include <gtest/gtest.h>
-#include <stb_image.h>
-
-#include <cstdlib>
 #include <filesystem>
 
 using namespace engine;
 
 namespace {
 
-XvfbServer* server = nullptr;
-std::string serverError;
-
 constexpr int kWidth = 960;
 constexpr int kHeight = 540;
-
-struct Shot {
-    std::vector<uint8_t> pixels;
-    int width = 0, height = 0;
-
-    // Mean colour (0..1) of the (2r+1)^2 pixels around a point, rows top first.
-    glm::vec3 At(glm::vec2 p, int r = 2) const {
-        glm::vec3 sum(0.0f);
-        int n = 0;
-        for (int y = static_cast<int>(p.y) - r; y <= static_cast<int>(p.y) + r; ++y)
-            for (int x = static_cast<int>(p.x) - r; x <= static_cast<int>(p.x) + r; ++x) {
-                if (x < 0 || y < 0 || x >= width || y >= height) continue;
-                const uint8_t* px = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-                sum += glm::vec3(px[0], px[1], px[2]) / 255.0f;
-                ++n;
-            }
-        return n > 0 ? sum / static_cast<float>(n) : sum;
-    }
-    // Share of pixels with clearly more of one channel than another (not grey, not black).
-    float ColourfulShare() const {
-        int colourful = 0;
-        for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
-            const int hi = std::max({pixels[i], pixels[i + 1], pixels[i + 2]});
-            const int lo = std::min({pixels[i], pixels[i + 1], pixels[i + 2]});
-            colourful += hi - lo > 30 && hi > 40;
-        }
-        return static_cast<float>(colourful) / static_cast<float>(pixels.size() / 4);
-    }
-};
 
 float Distance(glm::vec3 a, glm::vec3 b) { return glm::length(a - b); }
 
@@ -63,58 +25,11 @@ bool IsWithinTree(const SceneObject* o, const SceneObject* root) {
     return false;
 }
 
-class RenderWindowTest : public ::testing::Test {
+class RenderWindowTest : public WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        server = new XvfbServer;
-        serverError = server->Start();
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
+    void SetUp() override { ASSERT_TRUE(OpenWindow("render test", kWidth, kHeight)); }
 
-    void SetUp() override {
-        ASSERT_TRUE(serverError.empty()) << serverError;
-        Log::SetConsole(false);
-        auto backend = CreateWindowBackend();
-        ASSERT_NE(backend, nullptr);
-        ASSERT_TRUE(backend->Init(BackendConfig{"render test", kWidth, kHeight, false}));
-        engine_ = std::make_unique<Engine>(std::move(backend));
-    }
-    void TearDown() override {
-        engine_.reset();
-        Log::SetConsole(true);
-    }
-
-    Engine& E() { return *engine_; }
-
-    Shot Capture(const std::string& name) {
-        for (int i = 0; i < 3; ++i) E().Frame(1.0f / 60.0f);
-        const char* build = std::getenv("GAME_BUILD_DIR");
-        const std::filesystem::path folder =
-            build != nullptr ? std::filesystem::path(build) / "screenshots" : std::filesystem::temp_directory_path();
-        const std::string path = (folder / ("render-" + name + ".png")).string();
-        Shot shot;
-        EXPECT_TRUE(E().GetBackend().SaveScreenshot(path));
-        int channels = 0;
-        uint8_t* data = stbi_load(path.c_str(), &shot.width, &shot.height, &channels, 4);
-        if (data != nullptr) {
-            shot.pixels.assign(data, data + static_cast<size_t>(shot.width) * shot.height * 4);
-            stbi_image_free(data);
-        }
-        return shot;
-    }
-
-    // Screen pixel (rows top first) of a world point seen by `camera`.
-    glm::vec2 Pixel(const Camera* camera, glm::vec3 world) const {
-        const glm::ivec2 size = engine_->ScreenSize();
-        const glm::vec4 clip = camera->ViewProjection(static_cast<float>(size.x) / size.y) * glm::vec4(world, 1);
-        const glm::vec3 ndc = glm::vec3(clip) / clip.w;
-        return {(ndc.x * 0.5f + 0.5f) * size.x, (0.5f - ndc.y * 0.5f) * size.y};
-    }
-
-    std::unique_ptr<Engine> engine_;
+    Shot Capture(const std::string& name) { return Save("render-" + name); }
 };
 
 TEST_F(RenderWindowTest, DemoWorldIsLitFoggedAndFadesIntoTheSky) {
@@ -234,9 +149,8 @@ TEST_F(RenderWindowTest, WhiteGroundKeepsItsSlopesAndShadowsAtEveryQuality) {
         const Shot shot = Capture("white-" + std::to_string(quality));
         ASSERT_EQ(shot.width, kWidth);
         const std::string at = "quality " + std::to_string(quality);
-        int clipped = 0;
-        for (size_t i = 0; i + 3 < shot.pixels.size(); i += 4)
-            clipped += shot.pixels[i] == 255 || shot.pixels[i + 1] == 255 || shot.pixels[i + 2] == 255;
+        const int clipped = shot.Count({0, 0}, {kWidth, kHeight},
+                                       [](const unsigned char* p) { return p[0] == 255 || p[1] == 255 || p[2] == 255; });
         EXPECT_EQ(clipped, 0) << at << ": pixels at full white in a channel";
         // The hill's faces, each sampled at its middle.
         float brightest = 0, darkest = 1;

@@ -24,12 +24,8 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include "support/GameWindow.h"
 #include "support/NewArchive.h"
-#include "support/OwnSaveRoot.h"
-#include "support/QuietLogin.h"
-#include "support/TempDir.h"
-#include "support/WindowShot.h"
-#include "support/XvfbServer.h"
 
 #include <chrono>
 #include <filesystem>
@@ -42,68 +38,16 @@ namespace {
 bool Bright(const unsigned char* p) { return (p[0] * 3 + p[1] * 6 + p[2]) / 10 > 170; }
 bool Red(const unsigned char* p) { return p[0] > 150 && p[1] < 100 && p[2] < 100; }
 
-class HudWindowTest : public ::testing::Test {
+class HudWindowTest : public GameWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new XvfbServer;
-        serverError_ = server_->Start();
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(serverError_.empty()) << serverError_;
-        Log::SetConsole(false);
-        TimeUtility::ntpServerAddresses.clear();
-        auto backend = CreateWindowBackend();
-        ASSERT_NE(backend, nullptr);
-        ASSERT_TRUE(backend->Init(BackendConfig{"试炼塔", 1280, 720, false}));
-        engine_ = std::make_unique<Engine>(std::move(backend));
-        InstallQuietLogin(saveRoot_.Path());
-        ASSERT_TRUE(engine_->Scenes().LoadNow("Bootstrap"));
-        Frames(2);
-        GameLocalDataManager::Instance()->UseStoreRoot(root_.Path());
-    }
-    void TearDown() override {
-        engine_.reset();
-        TimeUtility::ResetSettings();
-        Log::SetConsole(true);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine_->GetBackend().PumpEvents(engine_->Input());
-            engine_->Frame(1.0f / 60.0f);
-        }
-    }
-    std::string Save(const std::string& name, Shot& shot) {
-        const char* build = std::getenv("GAME_BUILD_DIR");
-        const std::filesystem::path folder =
-            build != nullptr ? std::filesystem::path(build) / "screenshots" : std::filesystem::temp_directory_path();
-        std::filesystem::create_directories(folder);
-        const std::string path = (folder / ("hud-" + name + ".png")).string();
-        EXPECT_TRUE(engine_->GetBackend().SaveScreenshot(path));
-        EXPECT_TRUE(shot.Load(path)) << path;
-        return path;
-    }
+    void SetUp() override { ASSERT_TRUE(OpenGame("试炼塔", saveRoot_.Path())); }
+    void Save(const std::string& name, Shot& shot) { shot = Screenshot("hud-" + name); }
     int CountIn(const Shot& shot, SceneObject* o, bool (*test)(const unsigned char*)) {
         UISystem::LayoutNow();
         const UIRect* r = o->Get<UIRect>();
         return shot.Count(r->ScreenMin(), r->ScreenMax(), test);
     }
-    std::shared_ptr<ItemConfig> Item(const std::string& f) {
-        return engine_->GetAssets().Load<ItemConfig>("GameConfig/LocalConfig/Items/" + f);
-    }
-
-    static XvfbServer* server_;
-    static std::string serverError_;
-    OwnSaveRoot saveRoot_;  // outlives the engine
-    TempDir root_;
-    std::unique_ptr<Engine> engine_;
 };
-
-XvfbServer* HudWindowTest::server_ = nullptr;
-std::string HudWindowTest::serverError_;
 
 TEST_F(HudWindowTest, TasksBarsQuickBarAndTipsAreDrawn) {
     auto archive = std::make_shared<ArchiveData>();

@@ -1,6 +1,6 @@
 // The level's bag and world map in a real window under Xvfb, opened from the HUD over streamed terrain,
 // saved as PNG (build/screenshots/level-*.png) and checked for drawn text and colour.
-#include "support/WindowShot.h"
+#include "support/GameWindow.h"
 
 #include "GameConfig/BiomeConfig.h"
 #include "GameConfig/ItemConfig.h"
@@ -27,25 +27,17 @@
 
 namespace {
 
-class LevelPopupsWindowTest : public WindowTest {
+class LevelPopupsWindowTest : public GameWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(OpenWindow("试炼塔"));
-        InstallQuietLogin(root_.Path());
-        TimeUtility::ntpServerAddresses.clear();
-        ASSERT_TRUE(E().Scenes().LoadNow("Bootstrap"));
-        Frames(2);
-        data_ = GameLocalDataManager::Instance();
-        data_->UseStoreRoot(root_.Path());
+        ASSERT_TRUE(OpenGame("试炼塔", root_.Path()));
         ui_ = UIManager::Instance();
         ui_->CloseUIView<StartUIView>();
     }
     void TearDown() override {
         WorldFrame::SetCameraTarget(nullptr);
-        TimeUtility::ResetSettings();
+        GameWindowTest::TearDown();
     }
-    std::shared_ptr<ItemConfig> Item(const std::string& f) { return E().GetAssets().Load<ItemConfig>("GameConfig/LocalConfig/Items/" + f); }
-    void Give(HoldItemGroup& g, const std::string& f, int n) { HoldItemUtilities::AddItemToGroup(Item(f), n, g, 1000); }
     GameUIView* OpenHud() {
         GameUIView* hud = ui_->OpenUIView<GameUIView>();
         if (hud) hud->SetTaskView(E().GetAssets().Load<LevelConfig>("GameConfig/LocalConfig/Levels/L0_FirstSteps"));
@@ -53,8 +45,6 @@ protected:
         return hud;
     }
 
-    TempDir root_;
-    GameLocalDataManager* data_ = nullptr;
     UIManager* ui_ = nullptr;
 };
 

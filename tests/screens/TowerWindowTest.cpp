@@ -20,34 +20,18 @@
 #include "screens/TowerPopupUIView.h"
 #include "ui/UIManager.h"
 
-#include "support/WindowShot.h"
+#include "support/GameWindow.h"
 
 using namespace engine;
 
 namespace {
 
-class TowerWindowTest : public WindowTest {
+class TowerWindowTest : public GameWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(OpenWindow("试炼塔"));
-        TimeUtility::ntpServerAddresses.clear();
-        InstallQuietLogin(loginRoot_.Path());
-        ASSERT_TRUE(E().Scenes().LoadNow("Bootstrap"));
-        Frames(2);
-        data_ = GameLocalDataManager::Instance();
-        data_->UseStoreRoot(root_.Path());
-    }
-    void TearDown() override {
-        engine_.reset();
-        TimeUtility::ResetSettings();
-    }
+    void SetUp() override { ASSERT_TRUE(OpenGame("试炼塔", loginRoot_.Path())); }
     void Save(const std::string& name, Shot& shot) { shot = WindowTest::Save("tower-" + name, 20); }
-    std::shared_ptr<ItemConfig> Item(const std::string& f) { return E().GetAssets().Load<ItemConfig>("GameConfig/LocalConfig/Items/" + f); }
-    void Give(HoldItemGroup& g, const std::string& f, int n) { HoldItemUtilities::AddItemToGroup(Item(f), n, g, 1000); }
 
-    TempDir root_;
     TempDir loginRoot_;
-    GameLocalDataManager* data_ = nullptr;
 };
 
 TEST_F(TowerWindowTest, HubAndEveryScreenShowTheirTexts) {

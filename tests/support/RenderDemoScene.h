@@ -135,6 +135,16 @@ inline SceneObject* Renderer(Engine& e, const char* name, SceneObject* parent, g
     return o;
 }
 
+// A flat square `half` units to each side of the origin, in one vertex colour: ground to stand things on.
+inline SceneObject* Field(Engine& e, float half, glm::vec4 colour) {
+    auto m = std::make_shared<Mesh>();
+    m->vertices = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
+    m->colours.assign(4, colour);
+    m->triangles = {0, 2, 1, 0, 3, 2};
+    m->ComputeNormals();
+    return Renderer(e, "Ground", nullptr, {0, 0, 0}, std::move(m), std::make_shared<Material>());
+}
+
 struct World {
     int chunks = 0;
     int resources = 0;

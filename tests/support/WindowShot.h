@@ -2,14 +2,15 @@
 // Window tests: one private X server per suite, a real window on it, frames that pump the platform's
 // events, and screenshots saved under build/screenshots and read back to check what was drawn (text,
 // colour), never pixel by pixel.
+#include "support/DisplaySuite.h"
 #include "support/OwnSaveRoot.h"
 #include "support/QuietLogin.h"
 #include "support/TempDir.h"
-#include "support/XvfbServer.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Backend.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"
@@ -18,7 +19,6 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -82,6 +82,33 @@ struct Shot {
         auto [min, max] = Box(o);
         return Bright(min, max, luma);
     }
+    // The share of the whole frame where `f` holds.
+    template <class F>
+    float Share(F&& f) const {
+        if (width <= 0 || height <= 0) return 0.0f;
+        const int n = Count({0, 0}, {static_cast<float>(width), static_cast<float>(height)}, std::forward<F>(f));
+        return static_cast<float>(n) / static_cast<float>(width * height);
+    }
+    // The share of the frame in colour (not grey, not black): a 3D scene drawn at all.
+    float ColourfulShare() const {
+        return Share([](const unsigned char* p) {
+            const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+            return hi - lo > 30 && hi > 40;
+        });
+    }
+    // Mean colour (0..1) of the (2r+1)^2 pixels around a point, rows top first.
+    glm::vec3 At(glm::vec2 p, int r = 2) const {
+        glm::vec3 sum(0.0f);
+        int n = 0;
+        for (int y = static_cast<int>(p.y) - r; y <= static_cast<int>(p.y) + r; ++y)
+            for (int x = static_cast<int>(p.x) - r; x <= static_cast<int>(p.x) + r; ++x) {
+                if (x < 0 || y < 0 || x >= width || y >= height) continue;
+                const unsigned char* px = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+                sum += glm::vec3(px[0], px[1], px[2]) / 255.0f;
+                ++n;
+            }
+        return n > 0 ? sum / static_cast<float>(n) : sum;
+    }
     // Pixels whose channels differ by more than 60: colour (icons, coloured bars), not grey panels.
     int Colourful(glm::vec2 min, glm::vec2 max) const {
         return Count(min, max, [](const unsigned char* p) {
@@ -96,43 +123,33 @@ struct Shot {
     }
 };
 
-// Where a window test keeps its screenshots: build/screenshots under ctest, else the temporary folder.
-inline std::string ScreenshotPath(const std::string& file) {
-    const char* build = std::getenv("GAME_BUILD_DIR");
-    const std::filesystem::path folder =
-        build != nullptr ? std::filesystem::path(build) / "screenshots" : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(folder);
-    return (folder / file).string();
+// The platform's window at `width` x `height`, wrapped so that its drawing can be switched off; null, with a
+// failure, when it does not open.
+inline std::unique_ptr<SometimesDrawnBackend> OpenDrawnWindow(const char* title, int width = 1280, int height = 720) {
+    auto window = engine::CreateWindowBackend();
+    EXPECT_NE(window, nullptr);
+    if (!window) return nullptr;
+    auto backend = std::make_unique<SometimesDrawnBackend>(std::move(window));
+    const bool up = backend->Init(engine::BackendConfig{title, width, height, false});
+    EXPECT_TRUE(up);
+    if (!up) return nullptr;
+    return backend;
 }
 
 // Base of the window suites. A suite opens its window in SetUp through OpenWindow, then loads what it needs.
-class WindowTest : public ::testing::Test {
+class WindowTest : public WithDisplay<> {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new XvfbServer;
-        serverError_ = server_->Start();
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
     ~WindowTest() override {
         engine_.reset();
         engine::Log::SetConsole(true);
     }
 
     // The window and an engine over it; false (with a failure) when there is no display.
-    bool OpenWindow(const char* title) {
-        EXPECT_TRUE(serverError_.empty()) << serverError_;
-        if (!serverError_.empty()) return false;
+    bool OpenWindow(const char* title, int width = 1280, int height = 720) {
+        if (!DisplayUp()) return false;
         engine::Log::SetConsole(false);
-        auto window = engine::CreateWindowBackend();
-        EXPECT_NE(window, nullptr);
-        if (!window) return false;
-        auto backend = std::make_unique<SometimesDrawnBackend>(std::move(window));
-        const bool up = backend->Init(engine::BackendConfig{title, 1280, 720, false});
-        EXPECT_TRUE(up);
-        if (!up) return false;
+        auto backend = OpenDrawnWindow(title, width, height);
+        if (!backend) return false;
         drawSwitch_ = backend.get();
         engine_ = std::make_unique<engine::Engine>(std::move(backend));
         return true;
@@ -147,15 +164,26 @@ protected:
     }
     // Lets `frames` frames settle, saves build/screenshots/<file>.png and reads it back.
     Shot Save(const std::string& file, int frames = 3) {
-        const std::string path = ScreenshotPath(file + ".png");
         const bool drawn = drawSwitch_ == nullptr || drawSwitch_->drawn;
         if (drawSwitch_ != nullptr) drawSwitch_->drawn = true;  // a screenshot is always of a drawn frame
         Frames(std::max(frames, 1));
         if (drawSwitch_ != nullptr) drawSwitch_->drawn = drawn;
+        return Screenshot(file);
+    }
+    // Saves the frame drawn last as build/screenshots/<file>.png and reads it back.
+    Shot Screenshot(const std::string& file) {
+        const std::string path = ScreenshotPath(file + ".png");
         Shot shot;
         EXPECT_TRUE(engine_->GetBackend().SaveScreenshot(path));
         EXPECT_TRUE(shot.Load(path)) << path;
         return shot;
+    }
+    // Screen pixel (rows top first) of a world point seen by `camera`.
+    glm::vec2 Pixel(const engine::Camera* camera, glm::vec3 world) const {
+        const glm::ivec2 size = engine_->ScreenSize();
+        const glm::vec4 clip = camera->ViewProjection(static_cast<float>(size.x) / size.y) * glm::vec4(world, 1);
+        const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+        return {(ndc.x * 0.5f + 0.5f) * size.x, (0.5f - ndc.y * 0.5f) * size.y};
     }
     void ExpectText(const Shot& shot, engine::SceneObject* label, int atLeast, const char* what, int luma = 170) {
         EXPECT_GE(shot.Bright(label, luma), atLeast) << what;
@@ -167,8 +195,6 @@ protected:
     }
 
     SometimesDrawnBackend* drawSwitch_ = nullptr;
-    static inline XvfbServer* server_ = nullptr;
-    static inline std::string serverError_;
     OwnSaveRoot saveRoot_;  // outlives the engine
     std::unique_ptr<engine::Engine> engine_;
 };

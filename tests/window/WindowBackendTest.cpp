@@ -3,19 +3,12 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Backend.h"
 #include "engine/render/ImGuiLayer.h"
-#include "support/XvfbServer.h"
+#include "support/DisplaySuite.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <stb_image.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -25,31 +18,16 @@
 #include <string>
 #include <thread>
 
-extern char** environ;
-
 using namespace engine;
 
 namespace {
 
 constexpr const char* kLoadingLine = "加载中... 符文试炼塔 当前版本：1.0(Alpha)";
 
-
-XvfbServer* server = nullptr;
-std::string serverError;
-
-class WindowBackendTest : public ::testing::Test {
+class WindowBackendTest : public WithDisplay<> {
 protected:
-    static void SetUpTestSuite() {
-        server = new XvfbServer;
-        serverError = server->Start();
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(serverError.empty()) << serverError;
+        ASSERT_TRUE(DisplayUp());
         backend = CreateWindowBackend();
         ASSERT_NE(backend, nullptr);
         ASSERT_TRUE(backend->Init(BackendConfig{"window test", 800, 240, true}));
@@ -72,13 +50,6 @@ protected:
     std::unique_ptr<Backend> backend;
     InputState input;
 };
-
-std::filesystem::path ScreenshotPath(const char* name) {
-    const char* build = std::getenv("GAME_BUILD_DIR");
-    const std::filesystem::path folder =
-        build != nullptr ? std::filesystem::path(build) / "screenshots" : std::filesystem::temp_directory_path();
-    return folder / name;
-}
 
 struct Image {
     int width = 0;
@@ -127,7 +98,7 @@ TEST_F(WindowBackendTest, DrawsChineseTextIntoAScreenshot) {
 
     const auto path = ScreenshotPath("window_chinese_text.png");
     std::filesystem::remove(path);
-    ASSERT_TRUE(backend->SaveScreenshot(path.string()));
+    ASSERT_TRUE(backend->SaveScreenshot(path));
     const Image image = LoadPng(path);
     ASSERT_EQ(image.width, screen.x);
     ASSERT_EQ(image.height, screen.y);
@@ -181,7 +152,7 @@ TEST_F(WindowBackendTest, DrawsChineseTextIntoAScreenshot) {
 
 TEST_F(WindowBackendTest, ScreenshotBeforeAnyFrameIsRefused) {
     LogCapture capture;
-    EXPECT_FALSE(backend->SaveScreenshot(ScreenshotPath("never.png").string()));
+    EXPECT_FALSE(backend->SaveScreenshot(ScreenshotPath("never.png")));
     EXPECT_EQ(capture.Texts(LogLevel::Warning).size(), 1u);
 }
 
@@ -333,7 +304,7 @@ TEST_F(WindowBackendTest, ScreenSizeFollowsTheResizedWindow) {
         << backend->ScreenSize().x << "x" << backend->ScreenSize().y;
     backend->RenderFrame(glm::vec4(0, 0, 0, 1), {}, 0.016f);
     const auto path = ScreenshotPath("window_resized.png");
-    ASSERT_TRUE(backend->SaveScreenshot(path.string()));
+    ASSERT_TRUE(backend->SaveScreenshot(path));
     const Image image = LoadPng(path);
     EXPECT_EQ(image.width, 640);
     EXPECT_EQ(image.height, 360);
