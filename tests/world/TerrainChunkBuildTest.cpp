@@ -75,8 +75,14 @@ TEST_F(TerrainTest, TheGridWaitsForTheNextPhysicsStep) {
     E().RunPendingStarts();
     // Run only the frame hooks: results are built, no physics step has run yet.
     tm->OnFrame();
-    const auto chunk = ChunkAt(-6, -6);  // the first result taken
-    ASSERT_TRUE(chunk->terrainChunkTempData);
+    // The farthest chunk this frame built: which half of the results the frame took depends on the order
+    // the workers finished in.
+    std::shared_ptr<TerrainChunk> chunk;
+    for (const auto& [coord, c] : tm->terrainChunkDictionary)
+        if (c->terrainChunkTempData && (!chunk || glm::length(glm::vec2(coord)) > glm::length(glm::vec2(chunk->coord))))
+            chunk = c;
+    ASSERT_TRUE(chunk);
+    ASSERT_GE(glm::length(glm::vec2(chunk->coord)) * 16.0f, 100.0f) << "a chunk beyond the 96 units that show";
     EXPECT_FALSE(chunk->entityObjects.empty());
     EXPECT_FALSE(chunk->navigationGenerator);
     EXPECT_FALSE(chunk->chunkGenerator->isGeneratorComplete);
@@ -84,7 +90,7 @@ TEST_F(TerrainTest, TheGridWaitsForTheNextPhysicsStep) {
     E().PhysicsStep();
     EXPECT_TRUE(chunk->chunkGenerator->isGeneratorComplete);
     ASSERT_TRUE(chunk->navigationGenerator);
-    // Its first decision: the corner lies 135.8 units away, so it hides and hands back its resources.
+    // Its first decision: it lies beyond 96 units, so it hides and hands back its resources.
     EXPECT_FALSE(chunk->chunkMeshObject->IsActiveLocally());
     EXPECT_TRUE(chunk->entityObjects.empty());
     EXPECT_FALSE(chunk->navigationGenerator->isAddNavigationMap);
