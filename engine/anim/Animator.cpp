@@ -159,9 +159,11 @@ void Animator::Bind() {
     stillStates_.assign(controller_->states.size(), 0);
     for (size_t s = 0; s < controller_->states.size(); ++s) {
         bool still = controller_->states[s].events.empty() && !stateClips_[s].clips.empty();
-        for (const auto& clip : stateClips_[s].clips)
-            for (const auto& ch : clip ? clip->channels : std::vector<AnimationClip::Channel>{})
+        for (const auto& clip : stateClips_[s].clips) {
+            if (!clip) continue;
+            for (const auto& ch : clip->channels)
                 for (const auto& v : ch.values) still = still && v == ch.values.front();
+        }
         stillStates_[s] = still ? 1 : 0;
     }
     stillPosed_ = false;

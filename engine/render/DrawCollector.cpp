@@ -197,15 +197,10 @@ void DrawCollector::Collect(const Camera* camera, float aspect, int quality, Dra
     casters_.clear();
     RenderStats& stats = out.stats;
     const SceneObject* subject = camera->subject.Get();
-    const auto isSubject = [subject](const SceneObject* o) {
-        for (; subject != nullptr && o != nullptr; o = o->Parent())
-            if (o == subject) return true;
-        return false;
-    };
     const auto between = [&](const Mesh& mesh, const glm::mat4& world, const Aabb& box, const SceneObject* owner) {
         for (const glm::vec3& p : camera->subjectPoints)
             if (SegmentTouchesBox(out.cameraPosition, p, box) && Blocks(mesh, world, out.cameraPosition, p))
-                return !isSubject(owner);
+                return subject == nullptr || owner == nullptr || !owner->IsWithin(subject);
         return false;
     };
     for (MeshRenderer* r : MeshRenderer::All()) {

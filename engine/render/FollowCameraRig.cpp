@@ -22,16 +22,6 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(FollowCameraRig);
 
-namespace {
-
-bool IsWithin(const SceneObject* o, const SceneObject* root) {
-    for (; o != nullptr; o = o->Parent())
-        if (o == root) return true;
-    return false;
-}
-
-}  // namespace
-
 void FollowCameraRig::Reflect(Fields& f) {
     f("followTarget", followTarget);
     f("lookAtTarget", lookAtTarget);
@@ -84,7 +74,14 @@ glm::vec3 FollowCameraRig::DesiredPosition() const {
 bool FollowCameraRig::IsTarget(const SceneObject* o) const {
     const SceneObject* follow = followTarget.Get();
     const SceneObject* look = lookAtTarget.Get();
-    return (follow && IsWithin(o, follow)) || (look && IsWithin(o, look));
+    return (follow && o->IsWithin(follow)) || (look && o->IsWithin(look));
+}
+
+// The targets' own colliders and the small ones (drawn see-through instead) never move the camera.
+bool FollowCameraRig::IsLargeObstacle(const Collider* c) const {
+    if (c == nullptr || c->Owner() == nullptr || IsTarget(c->Owner())) return false;
+    const glm::vec3 size = c->WorldBounds().Size();
+    return std::max(size.x, std::max(size.y, size.z)) > seeThroughSize;
 }
 
 // How far along `dir` from `from` the camera may stand: short of the first large collider by the
@@ -94,10 +91,7 @@ float FollowCameraRig::ClearDistance(const glm::vec3& from, const glm::vec3& dir
     RaycastHit hits[16];
     const int count = Physics::Raycast(from, dir, length + collisionRadius, hits, 16, obstacleMask, TriggerPolicy::Ignore);
     for (int i = 0; i < count; ++i) {
-        const Collider* c = hits[i].collider;
-        if (c == nullptr || c->Owner() == nullptr || IsTarget(c->Owner())) continue;
-        const glm::vec3 size = c->WorldBounds().Size();
-        if (std::max(size.x, std::max(size.y, size.z)) <= seeThroughSize) continue;
+        if (!IsLargeObstacle(hits[i].collider)) continue;
         return std::max(hits[i].distance - collisionRadius, 0.0f);
     }
     return length;
@@ -111,10 +105,7 @@ float FollowCameraRig::FloorAt(const glm::vec3& p) const {
     RaycastHit hits[16];
     const int count = Physics::Raycast({p.x, top, p.z}, {0, -1, 0}, 100.0f, hits, 16, obstacleMask, TriggerPolicy::Ignore);
     for (int i = 0; i < count; ++i) {
-        const Collider* c = hits[i].collider;
-        if (c == nullptr || c->Owner() == nullptr || IsTarget(c->Owner())) continue;
-        const glm::vec3 size = c->WorldBounds().Size();
-        if (std::max(size.x, std::max(size.y, size.z)) <= seeThroughSize) continue;
+        if (!IsLargeObstacle(hits[i].collider)) continue;
         floor = hits[i].point.y;
         break;
     }

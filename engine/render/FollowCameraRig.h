@@ -69,6 +69,7 @@ private:
     glm::vec3 Pivot() const;
     glm::vec3 LookPoint() const;
     bool IsTarget(const SceneObject* o) const;
+    bool IsLargeObstacle(const Collider* c) const;
     float ClearDistance(const glm::vec3& from, const glm::vec3& dir, float length) const;
     float FloorAt(const glm::vec3& p) const;
     glm::vec3 Unobstructed(const glm::vec3& from, const glm::vec3& to) const;

@@ -39,6 +39,12 @@ public:
 
     // Hierarchy. SetParent keeps the world placement unless told otherwise.
     SceneObject* Parent() const { return parent_; }
+    // True when `root` is this object or one of its ancestors.
+    bool IsWithin(const SceneObject* root) const {
+        for (const SceneObject* o = this; o != nullptr; o = o->parent_)
+            if (o == root) return true;
+        return false;
+    }
     const std::vector<SceneObject*>& Children() const { return children_; }
     int ChildCount() const { return static_cast<int>(children_.size()); }
     SceneObject* Child(int index) const { return children_.at(static_cast<size_t>(index)); }

@@ -328,12 +328,6 @@ void Send(const Handle<Component>& target, const char* what, F&& f) {
     if (H* h = dynamic_cast<H*>(c)) Engine::Guard(what, [&] { f(*h); });
 }
 
-bool IsUnder(const SceneObject* o, const SceneObject* ancestor) {
-    for (; o != nullptr; o = o->Parent())
-        if (o == ancestor) return true;
-    return false;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- canvases
@@ -443,7 +437,7 @@ static void RoutePointer(State& s, PointerState& p, glm::vec2 pos, bool pressed,
         p.down = true;
         p.pressPosition = p.lastPosition = pos;
         p.pressed = Handle<SceneObject>(hit);
-        if (Component* focus = s.focus.Get(); focus && !IsUnder(hit, focus->Owner())) UISystem::SetFocus(nullptr);
+        if (Component* focus = s.focus.Get(); focus && (hit == nullptr || !hit->IsWithin(focus->Owner()))) UISystem::SetFocus(nullptr);
         if (hit) {
             p.pressTarget = Handle<Component>(FindHandler<PointerPressHandler>(hit));
             p.clickTarget = Handle<Component>(FindHandler<PointerClickHandler>(hit));

@@ -35,15 +35,9 @@ public:
     uint64_t Top() const { return a_[0]; }
     void Push(uint64_t key) {
         if (a_.size() < n_ + 2) a_.resize(2 * (n_ + 2), kNone);
-        size_t i = n_++;
+        const size_t i = n_++;
         a_[n_] = kNone;
-        while (i > 0) {
-            const size_t p = (i - 1) >> 1;
-            if (a_[p] <= key) break;
-            a_[i] = a_[p];
-            i = p;
-        }
-        a_[i] = key;
+        SiftUp(i, key);
     }
     void Pop() {
         const uint64_t last = a_[--n_];
@@ -54,16 +48,21 @@ public:
             a_[hole] = a_[c];
             hole = c;
         }
-        while (hole > 0) {
-            const size_t p = (hole - 1) >> 1;
-            if (a_[p] <= last) break;
-            a_[hole] = a_[p];
-            hole = p;
-        }
-        a_[hole] = last;
+        SiftUp(hole, last);
     }
 
 private:
+    // Puts `key` at the hole `i` or above it, moving larger parents down.
+    void SiftUp(size_t i, uint64_t key) {
+        while (i > 0) {
+            const size_t p = (i - 1) >> 1;
+            if (a_[p] <= key) break;
+            a_[i] = a_[p];
+            i = p;
+        }
+        a_[i] = key;
+    }
+
     static constexpr uint64_t kNone = UINT64_MAX;
     std::vector<uint64_t> a_;
     size_t n_ = 0;

@@ -102,10 +102,8 @@ void TerrainManager::LoadTerrain(int32_t worldSeed, std::shared_ptr<BiomeConfig>
 
 void TerrainManager::StartWaitGenTerrainComplete(std::function<void()> onComplete) {
     engine::Handle<TerrainManager> self(this);
-    waitingForGround_ = true;
     waitGenTerrainComplete.AddListener([self, onComplete = std::move(onComplete)] {
         if (!self || !self->IsTerrainGenerated()) return;
-        self->waitingForGround_ = false;
         if (onComplete) onComplete();
         self->waitGenTerrainComplete.RemoveAllListeners();
         engine::Log::Info("地形加载完毕，执行一次事件");
@@ -274,7 +272,9 @@ void TerrainManager::Roll() {
 bool TerrainManager::MayRun(double estimateMs) {
     Roll();
     if (maxBuildMillisPerFrame <= 0.0 || piecesThisFrame_ == 0) return true;
-    const double cap = waitingForGround_ ? std::max(maxBuildMillisPerFrame, loadingBuildMillisPerFrame) : maxBuildMillisPerFrame;
+    // A load's completion is awaited while its listener is there.
+    const bool loading = waitGenTerrainComplete.ListenerCount() != 0;
+    const double cap = loading ? std::max(maxBuildMillisPerFrame, loadingBuildMillisPerFrame) : maxBuildMillisPerFrame;
     // Every piece moves colliders, so the sync they bring is reserved too.
     return spentMs_ + estimateMs + syncCost_.ms <= cap;
 }
@@ -363,6 +363,7 @@ void TerrainManager::DrainResults() {
         collidersMoved_ = true;
     }
 }
+
 void TerrainManager::EvictOne() {
     if (tempDestoryChunkQueue.size() <= kMaxStoredChunks) return;
     std::shared_ptr<TerrainChunk> oldest = tempDestoryChunkQueue.front();

@@ -173,5 +173,4 @@ private:
     bool collidersMoved_ = false;  // this frame's work moved colliders the physics world has not seen
     WorkFigures figures_;
     bool loaded_ = false;
-    bool waitingForGround_ = false;  // a load's completion is awaited: the loading cap holds
 };

@@ -2,8 +2,7 @@
 // player from its template with its default attributes and empty hands, monsters made by the level's own
 // spawner, strikes by the left button at a smooth and at a slow frame rate. Also the weapon ray, armed
 // only inside an attack's active window whatever cuts the attack short.
-#include "../screens/TowerFixture.h"
-#include "support/LevelDriver.h"
+#include "FirstLevelFixture.h"
 
 #include "GameConfig/EntityConfig.h"
 #include "GameConfig/GameResourcesConfig.h"
@@ -44,46 +43,17 @@ public:
     bool Saw(const void* a, const std::string& state) { return seen[a].count(state) != 0; }
 };
 
-class LevelFightTest : public TowerTest {
+class LevelFightTest : public FirstLevelTest {
 protected:
-    explicit LevelFightTest(float step) : drive_(E(), step) {}
+    explicit LevelFightTest(float step) : FirstLevelTest(step) {}
 
-    // Into the first level through the loading popup, on one world every run, with `coins` rune coins and
-    // nothing in hand; the HUD, the input view and the chunks around the player follow.
-    GameUIView* EnterLevel(int coins = 0) {
-        engine::LogCapture log;
-        GameUIView* hud = TryEnterLevel(coins);
-        if (hud == nullptr)  // why the load gave up, if it said so
-            for (const engine::LogLine& line : log.Lines())
-                if (line.level != engine::LogLevel::Info) ADD_FAILURE() << "while entering the level: " << line.text;
-        return hud;
-    }
-    GameUIView* TryEnterLevel(int coins) {
-        archive_->_ArchiveSeed = 20261226;
-        Player()._PlayerPosition = {60, 0, 40};  // inside the level's ring
-        Player()._RuneCoin = coins;
-        if (!data_->SaveArchiveData(archive_)) return nullptr;
-        auto* popup = UI().OpenPopupUIView<LoadingPopupUIView>();
-        if (popup == nullptr) return nullptr;
-        popup->LoadResWorld(archive_, Level("L0_FirstSteps"));
-        if (!drive_.Until([&] { return UI().TryGetUIView<GameUIView>() != nullptr; }, 600)) return nullptr;
-        if (!drive_.WaitForTerrain() || drive_.Player() == nullptr || drive_.Rig() == nullptr) return nullptr;
-        return UI().TryGetUIView<GameUIView>();
-    }
-
-    // The quick bar's button of slot `index`.
-    engine::Handle<engine::Button> Slot(int index) {
-        int i = 0;
-        for (engine::SceneObject* c : UI().TryGetUIView<GameUIView>()->inventorySlotParent->Children())
-            if (auto* s = c->Get<InventorySlotGrid>(); s && c->IsAlive() && i++ == index) return s->button;
-        return {};
-    }
+    // Nothing in hand unless the test gives it.
+    GameUIView* EnterLevel(int coins = 0) { return FirstLevelTest::EnterLevel(coins); }
+    engine::Handle<engine::Button> Slot(int index) { return FirstLevelTest::Slot(UI().TryGetUIView<GameUIView>(), index); }
 
     std::shared_ptr<EntityConfig> Kind(const std::string& file) {
         return E().GetAssets().Load<EntityConfig>("GameConfig/LocalConfig/Entities/" + file);
     }
-
-    LevelDriver drive_;
 };
 
 struct Fight {

@@ -3,8 +3,7 @@
 // picked up and counted by the task list, the bag opened and closed from the HUD, a potion drunk from the quick bar
 // by the left button, death to a monster of the spawner, a revival for rune coins, a second death and the
 // return to the tower chosen on it.
-#include "../screens/TowerFixture.h"
-#include "support/LevelDriver.h"
+#include "FirstLevelFixture.h"
 
 #include "entities/MonsterManager.h"
 #include "game/LoadingPopupUIView.h"
@@ -28,20 +27,13 @@
 
 namespace {
 
-class LevelRouteTest : public TowerTest {
+class LevelRouteTest : public FirstLevelTest {
 protected:
     std::vector<std::string> TaskTexts(GameUIView* hud) {
         std::vector<std::string> out;
         for (engine::SceneObject* c : hud->taskViewParent->Children())
             if (c->IsActiveLocally()) out.push_back(c->Get<TaskGrid>()->taskDescription->Text());
         return out;
-    }
-    // The quick bar's button of slot `index`.
-    engine::Handle<engine::Button> Slot(GameUIView* hud, int index) {
-        int i = 0;
-        for (engine::SceneObject* c : hud->inventorySlotParent->Children())
-            if (auto* s = c->Get<InventorySlotGrid>(); s && c->IsAlive() && i++ == index) return s->button;
-        return {};
     }
     // The open confirmation popup titled `title` (any, when empty); a closed one lingers for 0.1 s.
     ConfirmPopup* Confirm(const std::string& title = {}) {
@@ -97,28 +89,16 @@ protected:
         return failure;
     }
 
-    // Into the first level through the loading popup, on one world every run, with `coins` rune coins and
-    // a potion on the quick bar; the HUD, the input view and the chunks around the player follow.
+    // A potion on the quick bar.
     GameUIView* EnterLevel(int coins) {
-        archive_->_ArchiveSeed = 20261226;
-        Player()._PlayerPosition = {60, 0, 40};  // inside the level's ring
-        Player()._RuneCoin = coins;
         Give(Player()._InventorySlots, "HealingPotion", 1, 7);
-        if (!data_->SaveArchiveData(archive_)) return nullptr;
-        auto* popup = UI().OpenPopupUIView<LoadingPopupUIView>();
-        if (popup == nullptr) return nullptr;
-        popup->LoadResWorld(archive_, Level("L0_FirstSteps"));
-        if (!drive_.Until([&] { return UI().TryGetUIView<GameUIView>() != nullptr; }, 600)) return nullptr;
-        if (!drive_.WaitForTerrain() || drive_.Player() == nullptr || drive_.Rig() == nullptr) return nullptr;
-        return UI().TryGetUIView<GameUIView>();
+        return FirstLevelTest::EnterLevel(coins);
     }
     bool BackInTheTower() {
         return drive_.Until([&] { return UI().TryGetUIView<TowerPopupUIView>() != nullptr; }, 600) &&
                E().Scenes().ActiveSceneName() == "MainWorld" && UI().TryGetUIView<GameUIView>() == nullptr &&
                data_->currentArchiveData == archive_;
     }
-
-    LevelDriver drive_{E()};
 };
 
 TEST_F(LevelRouteTest, FirstLevelFromLoadingThroughGatheringBagPotionDeathAndRevivalBackToTheTower) {
