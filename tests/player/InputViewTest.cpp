@@ -2,6 +2,7 @@
 // (joystick, attack and skill buttons, the drag area), with the user's sensitivities read every frame.
 #include "screens/TowerFixture.h"
 #include "tests/physics/PhysicsScene.h"
+#include "PlayerWithCamera.h"
 
 #include "GameConfig/ItemConfig.h"
 #include "GameConfig/SkillConfig.h"
@@ -27,13 +28,7 @@ protected:
         physics_test::Ground(E(), 200, {-100, 0, -100});
         user_ = data_->InitUserData();
         wm_ = E().CreateObject("WorldManager")->Add<WorldManager>();
-        wm_->cameraTarget = E().Instantiate(*GameManager::Instance()->gameResourcesConfig->player);
-        SceneObject* camera = E().CreateObject("Main Camera");
-        camera->SetTag("MainCamera");
-        camera->Add<Camera>();
-        rig_ = camera->Add<FollowCameraRig>();
-        rig_->followTarget = wm_->cameraTarget;
-        wm_->playerFollowCamera = rig_;
+        rig_ = PlacePlayerWithCamera(E(), *wm_);
         GameManager::Instance()->worldManager = wm_;
         pc_ = wm_->cameraTarget->Get<PlayerControl>();
         Frames(2);

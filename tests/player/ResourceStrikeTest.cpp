@@ -3,6 +3,7 @@
 // rates the game runs at, that one strike lands, counts and sets the resource shaking.
 #include "screens/TowerFixture.h"
 #include "tests/physics/PhysicsScene.h"
+#include "PlayerWithCamera.h"
 
 #include "GameConfig/BiomeConfig.h"
 #include "GameConfig/LevelConfig.h"
@@ -38,14 +39,8 @@ protected:
         pool_ = E().CreateObject("ObjectPoolManager")->Add<ObjectPoolManager>();
         GameManager::Instance()->objectPoolManager = pool_;
         wm_ = E().CreateObject("WorldManager")->Add<WorldManager>();
-        wm_->cameraTarget = E().Instantiate(*GameManager::Instance()->gameResourcesConfig->player);
-        SceneObject* camera = E().CreateObject("Main Camera");
-        camera->SetTag("MainCamera");
-        camera->Add<Camera>();
-        rig_ = camera->Add<FollowCameraRig>();
-        rig_->followTarget = wm_->cameraTarget;
+        rig_ = PlacePlayerWithCamera(E(), *wm_);
         rig_->lookAtTarget = wm_->cameraTarget;
-        wm_->playerFollowCamera = rig_;
         GameManager::Instance()->worldManager = wm_;
         player_ = wm_->cameraTarget.Get();
         pc_ = player_->Get<PlayerControl>();
